@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/WindowState.h"
+#include "data/Datasets.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTabWidget;
+class CatalogsTab;
+class OrderTab;
+class ReportsTab;
+class ServiceTab;
+class SettingsTab;
+class Settings;
+class Tf_podbor;
+class Tf_print_n;
+class TForm2;
+
+// The main window: owner of every dataset, the tabs and the window-wide state.
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    WindowState state;
+    Datasets db;
+    std::unique_ptr<Settings> ini;  // the settings file chosen at start-up
+
+    QTabWidget* PageControl1;
+    QWidget *TabSheet8, *TabSheet2, *TabSheet3, *TabSheet5, *TabSheet10;
+    OrderTab* orders;
+    CatalogsTab* catalogs;
+    SettingsTab* settings;
+    ReportsTab* reports;
+    ServiceTab* service;
+    QPushButton* BitBtn1;      // exit, asks when a grid was loaded
+    QPushButton* SpeedButton6; // exit at once
+
+    // The other windows, set when they are created.
+    Tf_podbor* f_podbor = nullptr;
+    Tf_print_n* f_print_n = nullptr;
+    TForm2* Form2 = nullptr;
+
+    // Ends the program at once (the event loop stops; no closing question).
+    std::function<void()> terminate;
+
+    void FormCreate();
+    void FormResize();
+    void Personals(bool staffOn);
+    void applyStaffOption();
+    void applyIngredientOption();
+    void BitBtn1Click();
+    void SpeedButton6Click();
+    void SpeedButton10Click();  // "Вход"
+    void StartBD();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+};

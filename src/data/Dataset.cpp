@@ -1,0 +1,439 @@
+#include "data/Dataset.h"
+
+#include "data/DatabaseError.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+const Value kNull;
+
+FieldDef defFromDeclType(const char* declType, int storage, const QString& name) {
+    const QString type = QString::fromUtf8(declType ? declType : "").toUpper();
+    if (type.isEmpty()) {
+        if (storage == SQLITE_INTEGER) return {name, FieldKind::Integer, 0};
+        if (storage == SQLITE_FLOAT) return {name, FieldKind::Decimal, 0};
+        return {name, FieldKind::Text, 255};
+    }
+    if (type.contains(QLatin1String("INT"))) return {name, FieldKind::Integer, 0};
+    if (type.contains(QLatin1String("DATE"))) return {name, FieldKind::Date, 10};
+    if (type.contains(QLatin1String("DEC")) || type.contains(QLatin1String("NUM")) ||
+        type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("DOUB")))
+        return {name, FieldKind::Decimal, 0};
+    int size = 255;
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        bool ok = false;
+        const int n = type.mid(open + 1, type.indexOf(QLatin1Char(')')) - open - 1).toInt(&ok);
+        if (ok) size = n;
+    }
+    return {name, FieldKind::Text, size};
+}
+
+QString columnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, col));
+}
+
+Value readValue(sqlite3_stmt* stmt, int col, FieldKind kind) {
+    const int storage = sqlite3_column_type(stmt, col);
+    if (storage == SQLITE_NULL) return {};
+    switch (kind) {
+        case FieldKind::Integer:
+            if (storage == SQLITE_INTEGER) return qint64(sqlite3_column_int64(stmt, col));
+            if (storage == SQLITE_FLOAT) return qint64(llround(sqlite3_column_double(stmt, col)));
+            return columnText(stmt, col);
+        case FieldKind::Decimal: {
+            if (storage == SQLITE_INTEGER) return Decimal::fromInt(sqlite3_column_int64(stmt, col));
+            if (storage == SQLITE_FLOAT) return Decimal::fromDouble(sqlite3_column_double(stmt, col));
+            QString text = columnText(stmt, col);
+            if (auto d = Decimal::parse(text.trimmed())) return *d;
+            return text;
+        }
+        case FieldKind::Text:
+        case FieldKind::Date:
+            return columnText(stmt, col);
+    }
+    return {};
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
+    if (const qint64* i = v.integer()) {
+        sqlite3_bind_int64(stmt, index, *i);
+    } else if (const Decimal* d = v.decimal()) {
+        if (d->isWhole()) sqlite3_bind_int64(stmt, index, d->units() / Decimal::kScale);
+        else sqlite3_bind_double(stmt, index, d->toDouble());
+    } else if (const QString* s = v.text()) {
+        const QByteArray utf8 = s->toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(stmt, index);
+    }
+}
+
+QString sqlLiteral(const Value& v) {
+    if (const qint64* i = v.integer()) return QString::number(*i);
+    if (const Decimal* d = v.decimal()) return d->toPlainString(QLatin1Char('.'));
+    if (const QString* s = v.text()) {
+        QString quoted = *s;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    }
+    return QStringLiteral("NULL");
+}
+
+}  // namespace
+
+QString valueText(const Value& v) {
+    if (const QString* s = v.text()) return *s;
+    if (const qint64* i = v.integer()) return QString::number(*i);
+    if (const Decimal* d = v.decimal()) return d->toString();
+    return {};
+}
+
+// A prepared statement with its parameters bound, finalized on scope exit.
+struct Dataset::Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+
+Dataset::~Dataset() { sqlite3_close_v2(db_); }
+
+void Dataset::setFileName(const QString& path) {
+    if (path == fileName_) return;
+    close();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    fileName_ = path;
+}
+
+void Dataset::fail(const QString& message) const { throw DatabaseError(name(), message); }
+
+void Dataset::requireActive() const {
+    if (!active()) fail(QStringLiteral("Operation cannot be performed on an inactive dataset"));
+}
+
+sqlite3* Dataset::connection() {
+    if (db_) return db_;
+    // Opened without the create flag: a missing file fails here instead of leaving an empty file.
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        fail(message);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    db_ = db;
+    return db_;
+}
+
+void Dataset::query(const QString& sql, std::vector<Value> params) {
+    close();
+    setSql(sql, std::move(params));
+    open();
+}
+
+void Dataset::setSql(const QString& sql, std::vector<Value> params) {
+    sql_ = sql;
+    params_ = std::move(params);
+}
+
+void Dataset::open() {
+    if (active()) return;
+    sqlite3* db = connection();
+    Statement st;
+    const QByteArray utf8 = sql_.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!st.stmt) fail(QStringLiteral("The statement returns no rows"));
+    if (sqlite3_bind_parameter_count(st.stmt) != int(params_.size()))
+        fail(QStringLiteral("The statement has %1 parameters, %2 values were given")
+                 .arg(sqlite3_bind_parameter_count(st.stmt))
+                 .arg(params_.size()));
+    for (size_t i = 0; i < params_.size(); ++i) bindValue(st.stmt, int(i) + 1, params_[i]);
+
+    std::vector<Value> cells;
+    int rows = 0;
+    int rc = sqlite3_step(st.stmt);
+    readFields(st);
+    const int columns = columnCount();
+    std::vector<FieldKind> kinds;
+    for (const FieldDef& f : fields_) kinds.push_back(f.kind);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt), ++rows)
+        for (int c = 0; c < columns; ++c) cells.push_back(readValue(st.stmt, c, kinds[c]));
+    if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+
+    cells_ = std::move(cells);
+    rowCount_ = rows;
+    current_ = rows > 0 ? 0 : -1;
+    pending_.clear();
+    state_ = State::Browse;
+    emit changed();
+    emit currentChanged();
+}
+
+void Dataset::readFields(Statement& st) {
+    fields_.clear();
+    fieldIndex_.clear();
+    const int columns = sqlite3_column_count(st.stmt);
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st.stmt, c));
+        fields_.push_back(defFromDeclType(sqlite3_column_decltype(st.stmt, c),
+                                          sqlite3_column_type(st.stmt, c), name));
+        fieldIndex_.insert(name.toUpper(), c);
+    }
+    for (const FieldDef& d : declared_) {
+        const int c = fieldIndex(d.name);
+        if (c < 0) fail(QStringLiteral("Field not found : %1").arg(d.name));
+        fields_[c].kind = d.kind;
+        fields_[c].size = d.size;
+    }
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    state_ = State::Inactive;
+    cells_.clear();
+    rowCount_ = 0;
+    current_ = -1;
+    buffer_.clear();
+    pending_.clear();
+    emit changed();
+}
+
+void Dataset::setCurrent(int row) {
+    if (state_ == State::Edit || state_ == State::Insert) post();
+    if (row == current_) return;
+    current_ = row;
+    emit currentChanged();
+}
+
+void Dataset::first() {
+    requireActive();
+    setCurrent(rowCount_ > 0 ? 0 : -1);
+}
+
+void Dataset::next() {
+    requireActive();
+    if (current_ + 1 < rowCount_) setCurrent(current_ + 1);
+}
+
+void Dataset::last() {
+    requireActive();
+    setCurrent(rowCount_ - 1);
+}
+
+void Dataset::moveTo(int row) {
+    requireActive();
+    if (row >= 0 && row < rowCount_) setCurrent(row);
+}
+
+bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
+    requireActive();
+    const int col = fieldIndex(fieldName);
+    if (col < 0) fail(QStringLiteral("Field not found : %1").arg(fieldName));
+    const Qt::CaseSensitivity cs =
+        (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = options & PartialKey;
+    const bool numeric = fields_[col].kind == FieldKind::Integer;
+    qint64 wanted = 0;
+    if (numeric) {
+        bool ok = true;
+        if (const qint64* i = key.integer()) wanted = *i;
+        else if (const QString* s = key.text()) wanted = s->trimmed().toLongLong(&ok);
+        else ok = false;
+        if (!ok) return false;
+    }
+    const QString keyText = numeric ? QString() : (key.text() ? *key.text() : QString());
+    for (int row = 0; row < rowCount_; ++row) {
+        const Value& v = value(row, col);
+        bool match;
+        if (numeric) {
+            match = v.integer() && *v.integer() == wanted;
+        } else {
+            const QString text = valueText(v);
+            match = partial ? text.startsWith(keyText, cs) : text.compare(keyText, cs) == 0;
+        }
+        if (match) {
+            setCurrent(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::fieldIndex(const QString& name) const { return fieldIndex_.value(name.toUpper(), -1); }
+
+Field Dataset::field(const QString& name) {
+    const int col = fieldIndex(name);
+    if (col < 0) {
+        requireActive();
+        fail(QStringLiteral("Field not found : %1").arg(name));
+    }
+    return Field(this, col);
+}
+
+const Value& Dataset::value(int row, int column) const {
+    if (row < 0 || row >= rowCount_ || column < 0 || column >= columnCount()) return kNull;
+    return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
+}
+
+const Value& Dataset::currentValue(int column) const {
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_[size_t(column)];
+    return value(current_, column);
+}
+
+void Dataset::edit() {
+    requireActive();
+    if (state_ != State::Browse) return;
+    if (current_ < 0) return append();
+    buffer_.assign(cells_.begin() + qsizetype(current_) * columnCount(),
+                   cells_.begin() + qsizetype(current_ + 1) * columnCount());
+    state_ = State::Edit;
+}
+
+void Dataset::append() {
+    requireActive();
+    if (state_ != State::Browse) post();
+    buffer_.assign(size_t(columnCount()), Value());
+    state_ = State::Insert;
+}
+
+void Dataset::post() {
+    requireActive();
+    if (state_ == State::Edit) {
+        std::copy(buffer_.begin(), buffer_.end(),
+                  cells_.begin() + qsizetype(current_) * columnCount());
+    } else if (state_ == State::Insert) {
+        cells_.insert(cells_.end(), buffer_.begin(), buffer_.end());
+        pending_.push_back(rowCount_);
+        current_ = rowCount_++;
+    } else {
+        return;
+    }
+    state_ = State::Browse;
+    buffer_.clear();
+    emit changed();
+    emit currentChanged();
+}
+
+void Dataset::cancel() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    state_ = State::Browse;
+    buffer_.clear();
+    emit changed();
+}
+
+void Dataset::refresh() {
+    requireActive();
+    post();
+    emit changed();
+}
+
+bool Dataset::applyUpdates() {
+    requireActive();
+    post();
+    const std::vector<int> rows = std::exchange(pending_, {});
+    if (rows.empty()) return true;
+    sqlite3* db = connection();
+    QStringList names;
+    QStringList marks;
+    for (const FieldDef& f : fields_) {
+        names << f.name;
+        marks << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(tableName_, names.join(QLatin1Char(',')),
+                                    marks.join(QLatin1Char(',')));
+    const int keyColumn = fieldIndex(QStringLiteral("_ID"));
+    bool ok = true;
+    for (int row : rows) {
+        std::vector<Value> values;
+        for (int c = 0; c < columnCount(); ++c) values.push_back(c == keyColumn ? Value() : value(row, c));
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        try {
+            execSql(insert, values);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        } catch (const DatabaseError&) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
+    if (sql.trimmed().isEmpty()) return;
+    sqlite3* db = connection();
+    Statement st;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!st.stmt) return;
+    if (sqlite3_bind_parameter_count(st.stmt) != int(params.size()))
+        fail(QStringLiteral("The statement has %1 parameters, %2 values were given")
+                 .arg(sqlite3_bind_parameter_count(st.stmt))
+                 .arg(params.size()));
+    for (size_t i = 0; i < params.size(); ++i) bindValue(st.stmt, int(i) + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params) {
+    QString out;
+    size_t next = 0;
+    bool quoted = false;
+    for (QChar ch : sql) {
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (ch == QLatin1Char('?') && !quoted && next < params.size()) out += sqlLiteral(params[next++]);
+        else out += ch;
+    }
+    return out;
+}
+
+const FieldDef& Field::def() const { return ds_->fields_[size_t(col_)]; }
+
+Value Field::value() const { return ds_->currentValue(col_); }
+
+bool Field::isNull() const { return ds_->currentValue(col_).isNull(); }
+
+qint64 Field::asInteger() const {
+    const Value& v = ds_->currentValue(col_);
+    if (const qint64* i = v.integer()) return *i;
+    if (const Decimal* d = v.decimal()) return d->units() / Decimal::kScale;
+    if (const QString* s = v.text()) {
+        bool ok = false;
+        const qint64 n = s->trimmed().toLongLong(&ok);
+        if (!ok) ds_->fail(QStringLiteral("\"%1\" is an invalid integer").arg(*s));
+        return n;
+    }
+    return 0;
+}
+
+Decimal Field::asDecimal() const {
+    const Value& v = ds_->currentValue(col_);
+    if (const Decimal* d = v.decimal()) return *d;
+    if (const qint64* i = v.integer()) return Decimal::fromInt(*i);
+    if (const QString* s = v.text()) {
+        if (auto d = Decimal::parse(s->trimmed())) return *d;
+        ds_->fail(QStringLiteral("\"%1\" is an invalid float").arg(*s));
+    }
+    return {};
+}
+
+QString Field::asText() const { return valueText(ds_->currentValue(col_)); }
+
+void Field::setValue(const Value& v) {
+    if (ds_->state_ != Dataset::State::Edit && ds_->state_ != Dataset::State::Insert)
+        ds_->fail(QStringLiteral("Dataset not in edit or insert mode"));
+    ds_->buffer_[size_t(col_)] = v;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "data/Value.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+enum class FieldKind { Integer, Text, Decimal, Date };
+
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0;  // characters of a text field
+};
+
+// Text of a value as fields show it: integers in digits, decimals as "0.###" with a comma.
+QString valueText(const Value& v);
+
+enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+class Dataset;
+
+// One column of the dataset's current row (or of the row being edited).
+class Field {
+public:
+    Field(Dataset* dataset, int column) : ds_(dataset), col_(column) {}
+    const FieldDef& def() const;
+    bool isNull() const;
+    qint64 asInteger() const;  // null reads as 0
+    Decimal asDecimal() const; // null reads as 0
+    QString asText() const;    // decimals as "0.###" with a comma; null reads as ""
+    Value value() const;
+    void setValue(const Value& v);  // only while editing or inserting
+
+private:
+    Dataset* ds_;
+    int col_;
+};
+
+// The rows of one query, held in memory, with a current row; also runs single statements.
+// Each dataset has its own connection to the database file, opened on first use.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    void setFileName(const QString& path);
+    QString fileName() const { return fileName_; }
+    void setTableName(const QString& table) { tableName_ = table; }
+    // Fields the query must deliver, with their kinds; others take the kind of their declared type.
+    void declareFields(std::vector<FieldDef> fields) { declared_ = std::move(fields); }
+
+    // Close, set the statement, open.
+    void query(const QString& sql, std::vector<Value> params = {});
+    void setSql(const QString& sql, std::vector<Value> params = {});
+    void open();
+    void close();
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    int recordCount() const { return active() ? rowCount_ : 0; }
+    int recNo() const { return current_; }  // -1 when no row is current
+    void first();
+    void next();
+    void last();
+    void moveTo(int row);
+    bool eof() const { return current_ < 0 || current_ >= rowCount_ - 1; }
+    bool locate(const QString& field, const Value& key, int options = 0);
+
+    int columnCount() const { return int(fields_.size()); }
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int fieldIndex(const QString& name) const;  // -1 when the dataset has no such field
+    Field field(const QString& name);
+    Field field(int column) { return Field(this, column); }
+    const Value& value(int row, int column) const;
+
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    void refresh();
+    bool applyUpdates();
+
+    // Runs one INSERT, UPDATE or DELETE; the change is in the file when it returns.
+    void execSql(const QString& sql, const std::vector<Value>& params = {});
+    qint64 lastInsertId() const;
+
+    // The statement with its values written in place of the parameters (for the log).
+    static QString expandSql(const QString& sql, const std::vector<Value>& params);
+
+signals:
+    void changed();         // opened, closed or rows changed
+    void currentChanged();  // another row became current
+
+private:
+    friend class Field;
+    [[noreturn]] void fail(const QString& message) const;
+    void requireActive() const;
+    sqlite3* connection();
+    struct Statement;
+    void readFields(Statement& st);
+    const Value& currentValue(int column) const;
+    void setCurrent(int row);
+
+    QString fileName_;
+    QString tableName_;
+    QString sql_;
+    std::vector<Value> params_;
+    std::vector<FieldDef> declared_;
+    std::vector<FieldDef> fields_;
+    QHash<QString, int> fieldIndex_;
+    std::vector<Value> cells_;  // row-major, columnCount() per row
+    int rowCount_ = 0;
+    int current_ = -1;
+    State state_ = State::Inactive;
+    std::vector<Value> buffer_;   // the row being edited or inserted
+    std::vector<int> pending_;    // posted new rows not yet applied
+    sqlite3* db_ = nullptr;
+};

@@ -1,0 +1,82 @@
+#include "data/Decimal.h"
+
+#include <cmath>
+
+namespace {
+
+// Divides by a power of ten, rounding half to even.
+int64_t divRoundHalfEven(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    int64_t r = value % divisor;
+    int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > divisor || (twice == divisor && (q % 2 != 0))) q += value < 0 ? -1 : 1;
+    return q;
+}
+
+QString formatScaled(int64_t scaled, int decimals, QChar separator) {
+    int64_t divisor = 1;
+    for (int i = 0; i < decimals; ++i) divisor *= 10;
+    const bool negative = scaled < 0;
+    const uint64_t magnitude = negative ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);
+    QString text = QString::number(magnitude / divisor);
+    uint64_t frac = magnitude % divisor;
+    if (frac != 0) {
+        QString digits = QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        text += separator + digits;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+}  // namespace
+
+Decimal Decimal::fromDouble(double value) {
+    return Decimal(int64_t(std::nearbyint(value * kScale)));
+}
+
+std::optional<Decimal> Decimal::parse(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    int64_t whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++wholeDigits) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole > int64_t(1e14)) return std::nullopt;
+    }
+    // Fraction kept with five digits so that the fourth can be rounded half to even.
+    int64_t frac = 0;
+    int fracDigits = 0;
+    bool sticky = false;
+    if (i < n && (text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.'))) {
+        for (++i; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++fracDigits) {
+            const int d = text[i].unicode() - '0';
+            if (fracDigits < 5) frac = frac * 10 + d;
+            else if (d != 0) sticky = true;
+        }
+    }
+    if (i != n || wholeDigits + fracDigits == 0) return std::nullopt;
+    for (int k = fracDigits; k < 5; ++k) frac *= 10;
+    int64_t units = frac / 10;
+    const int last = int(frac % 10);
+    if (last > 5 || (last == 5 && (sticky || units % 2 != 0))) ++units;
+    units += whole * kScale;
+    return Decimal(negative ? -units : units);
+}
+
+QString Decimal::toString() const {
+    return formatScaled(divRoundHalfEven(units_, 10), 3, QLatin1Char(','));
+}
+
+QString Decimal::toPlainString(QChar separator) const {
+    return formatScaled(units_, 4, separator);
+}
+
+Decimal Decimal::mulTruncated(Decimal other) const {
+    const __int128 product = __int128(units_) * other.units_;
+    return Decimal(int64_t(product / kScale));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+// Fixed-point number with four decimal places, held as ten-thousandths.
+class Decimal {
+public:
+    static constexpr int64_t kScale = 10000;
+
+    constexpr Decimal() = default;
+    static constexpr Decimal fromUnits(int64_t units) { return Decimal(units); }
+    static constexpr Decimal fromInt(int64_t value) { return Decimal(value * kScale); }
+    // Rounded to the nearest ten-thousandth, an exact half to the even one.
+    static Decimal fromDouble(double value);
+    // Text with a comma (or a point) as separator, optional sign; at most four decimals are kept
+    // (further digits rounded half to even). nullopt when the text is not a decimal number.
+    static std::optional<Decimal> parse(const QString& text);
+
+    constexpr int64_t units() const { return units_; }
+    double toDouble() const { return double(units_) / kScale; }
+    bool isWhole() const { return units_ % kScale == 0; }
+
+    // "0.###" with a comma: at most three decimals (rounded half to even), no grouping.
+    QString toString() const;
+    // All significant decimals (up to four) with the given separator, no trailing zeros.
+    QString toPlainString(QChar separator = QLatin1Char(',')) const;
+
+    // Product cut toward zero to four decimals.
+    Decimal mulTruncated(Decimal other) const;
+
+    constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }
+    constexpr Decimal operator-(Decimal o) const { return Decimal(units_ - o.units_); }
+    constexpr auto operator<=>(const Decimal&) const = default;
+
+private:
+    constexpr explicit Decimal(int64_t units) : units_(units) {}
+    int64_t units_ = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every message, question, input box, error dialog and file dialog of the program goes through
+// this service; tests install a scripted double.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A plain message with an OK button.
+    virtual void message(const QString& text) = 0;
+    // A yes/no question; true on yes.
+    virtual bool question(const QString& text, const QString& caption) = 0;
+    // A masked input box with OK and "Отмена"; nullopt when cancelled.
+    virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;
+    // The standard error dialog for an error that reached the event boundary.
+    virtual void error(const QString& text) = 0;
+    // A file open dialog; empty when cancelled.
+    virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+};
+
+// The service in use (Qt dialogs unless a test installed another).
+Dialogs& dialogs();
+void setDialogs(Dialogs* service);  // nullptr restores the Qt dialogs

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "widgets/Dialogs.h"
+
+#include <QObject>
+#include <exception>
+#include <utility>
+
+// Runs a handler so that no exception crosses Qt's event loop: an uncaught error is shown in
+// the standard error dialog with its message.
+template <typename F>
+void runGuarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        dialogs().error(QString::fromUtf8(e.what()));
+    }
+}
+
+// Connects a signal to a handler through runGuarded; the handler ignores the signal's arguments
+// unless it takes them.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection on(Sender* sender, Signal signal, QObject* context, Handler handler) {
+    return QObject::connect(sender, signal, context, [handler](auto&&... args) {
+        runGuarded([&] {
+            if constexpr (std::is_invocable_v<Handler, decltype(args)...>) handler(args...);
+            else handler();
+        });
+    });
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPainter;
+struct WindowState;
+
+// A grid of text cells with fixed rows and columns, drawn by the grid itself so that handlers can
+// paint cells: cell (col, row), row 0 and column 0 fixed by default. The default drawing of a cell
+// fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
+// runs after it for the same cell and may paint over it.
+class TStringGrid : public QAbstractScrollArea {
+public:
+    enum Option {
+        goFixedVertLine = 1 << 0, goFixedHorzLine = 1 << 1, goVertLine = 1 << 2,
+        goHorzLine = 1 << 3, goRangeSelect = 1 << 4, goEditing = 1 << 5,
+        goRowSelect = 1 << 6, goSmoothScroll = 1 << 7
+    };
+
+    explicit TStringGrid(QWidget* parent = nullptr);
+
+    int colCount() const { return cols_; }
+    int rowCount() const { return rows_; }
+    void setColCount(int n);
+    void setRowCount(int n);
+    int fixedCols() const { return fixedCols_; }
+    int fixedRows() const { return fixedRows_; }
+    void setFixedCols(int n);
+    void setFixedRows(int n);
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    void clearCells();  // empties every cell, fixed ones included
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
+    int defaultColWidth() const { return defaultColWidth_; }
+    int defaultRowHeight() const { return defaultRowHeight_; }
+
+    int options() const { return options_; }
+    void setOptions(int options);
+
+    int col() const { return col_; }
+    int row() const { return row_; }
+    // Makes (col, row) the current cell (onSelectCell may refuse it).
+    void setCurrent(int col, int row);
+
+    // Width of a text in the grid's font, as the grid measures it.
+    int textWidth(const QString& text) const;
+    // Cell rectangle in viewport coordinates (right and bottom exclusive).
+    QRect cellRect(int col, int row) const;
+    // Renders the visible part of the grid into an image (tests, screenshots).
+    QImage render() const;
+
+    // The route grid draws its header and totals rows rotated (see DrawCellText).
+    void setRouteGrid(const WindowState* state) { routeState_ = state; }
+
+    std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;
+    std::function<void(int col, int row, bool& canSelect)> onSelectCell;
+    std::function<void()> onEditingDone;
+    std::function<void()> onEnter;
+    std::function<void(QKeyEvent*)> onKeyDown;
+    std::function<void(QChar&)> onKeyPress;
+
+protected:
+    virtual void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QString& text);
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateScrollBars();
+    void startEditing(const QString& initial = QString(), bool selectAll = true);
+    void finishEditing();
+    void cancelEditing();
+
+    int cols_ = 1, rows_ = 1, fixedCols_ = 1, fixedRows_ = 1;
+    int defaultColWidth_ = 64, defaultRowHeight_ = 24;
+    std::vector<QString> cells_;
+    std::vector<int> colWidths_, rowHeights_;
+    int options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    int col_ = 1, row_ = 1;
+    QLineEdit* editor_ = nullptr;
+    const WindowState* routeState_ = nullptr;
+};

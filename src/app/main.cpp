@@ -1,12 +1,9 @@
+#include "app/TForm1.h"
 #include "widgets/Application.h"
-
-#include <QWidget>
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("korvel"));
-    window.resize(1019, 731);
-    window.show();
+    TForm1 form;
+    form.show();
     return app.exec();
 }

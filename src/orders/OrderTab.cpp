@@ -1,0 +1,151 @@
+#include "orders/OrderTab.h"
+
+#include "app/TForm1.h"
+#include "widgets/Bounds.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EventGuard.h"
+#include "widgets/TStringGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
+namespace {
+
+template <typename W>
+W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    setBounds(w, left, top, width, height);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width, int height) {
+    auto* b = make<QPushButton>(parent, name, left, top, width, height);
+    b->setText(caption);
+    return b;
+}
+
+QGroupBox* groupBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* g = make<QGroupBox>(parent, name, left, top, width, height);
+    g->setFlat(true);
+    return g;
+}
+
+}  // namespace
+
+OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page), form_(form) {
+    GroupBox1 = groupBox(page, "GroupBox1", 0, 0, 592, 157);
+    SpeedButton10 = button(GroupBox1, "SpeedButton10", QStringLiteral("Вход"), 0, -8, 144, 22);
+    SpeedButton1 = button(GroupBox1, "SpeedButton1", QString(), 0, 16, 72, 22);
+    SpeedButton1->setToolTip(QStringLiteral("Загрузить сетку для выбранной даты"));
+    SpeedButton1->setIcon(page->style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButton17 = button(GroupBox1, "SpeedButton17", QString(), 72, 16, 72, 22);
+    SpeedButton17->setToolTip(QStringLiteral("Очистить не выделенные"));
+    SpeedButton17->setIcon(page->style()->standardIcon(QStyle::SP_DialogResetButton));
+    SpeedButton2 = button(GroupBox1, "SpeedButton2", QStringLiteral("Записать в БД"), 0, 40, 144, 22);
+    SpeedButton2->setToolTip(QStringLiteral("Записать сетку в базу данных"));
+    SpeedButton3 = button(GroupBox1, "SpeedButton3", QStringLiteral("Лист"), 0, 64, 144, 22);
+    SpeedButton18 = button(GroupBox1, "SpeedButton18", QStringLiteral("Сетка"), 0, 88, 144, 22);
+    SpeedButton11 = button(GroupBox1, "SpeedButton11", QStringLiteral("Накладные"), 0, 112, 144, 22);
+
+    CheckListBox1 = make<CheckListBox>(GroupBox1, "CheckListBox1", 340, -1, 222, 128);
+    CheckListBox1->setToolTip(QStringLiteral("Отметьте работников смены"));
+
+    GroupBox17 = groupBox(GroupBox1, "GroupBox17", 152, -9, 184, 144);
+    Label5 = make<QLabel>(GroupBox17, "Label5", 64, -8, 40, 16);
+    Label5->setText(QStringLiteral("Дата"));
+    DateEdit3 = make<QDateEdit>(GroupBox17, "DateEdit3", 9, 8, 153, 28);
+    DateEdit3->setCalendarPopup(true);
+    DateEdit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateEdit3->setDate(QDate::currentDate());
+    Label6 = make<QLabel>(GroupBox17, "Label6", 40, 64, 50, 16);
+    Label6->setText(QStringLiteral("Смена"));
+    SpinEdit1 = make<QSpinBox>(GroupBox17, "SpinEdit1", 112, 53, 50, 28);
+    SpinEdit1->setRange(1, 4);
+    SpinEdit1->setValue(1);
+    SpeedButton12 = button(GroupBox17, "SpeedButton12", QStringLiteral("Итого за смену"), 16, 96, 144, 22);
+
+    GroupBox9 = groupBox(page, "GroupBox9", 568, 0, 440, 157);
+    DBGrid12 = make<DBGrid>(GroupBox9, "DBGrid12", 4, -1, 218, 105);
+    DBGrid12->setReadOnly(true);
+    DBGrid12->setDataset(&form.db.Sqlmarshrut);
+    DBGrid12->setColumns({{QStringLiteral("_ID"), QStringLiteral("№"), 30},
+                          {QStringLiteral("FDESCR"), QStringLiteral("Маршрут"), 150}});
+    DBGrid19 = make<DBGrid>(GroupBox9, "DBGrid19", 228, -1, 202, 128);
+    DBGrid19->setReadOnly(true);
+    DBGrid19->setDataset(&form.db.SqlTRANSPORT);
+    DBGrid19->setColumns({{QStringLiteral("FDESCR"), QStringLiteral("Транспорт"), 180}});
+    Chbx_marshrut = make<QCheckBox>(GroupBox9, "Chbx_marshrut", 8, 112, 200, 20);
+    Chbx_marshrut->setText(QStringLiteral("фильтр по маршруту"));
+    Chbx_marshrut->setToolTip(QStringLiteral(
+        "Загружается список получателей согласно справочнику,  устанавливать до приема заявок"));
+
+    StringGrid1 = make<TStringGrid>(page, "StringGrid1", 0, 160, 996, 520);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(12);
+    StringGrid1->setFont(font);
+    StringGrid1->setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine |
+                            TStringGrid::goVertLine | TStringGrid::goHorzLine |
+                            TStringGrid::goRangeSelect | TStringGrid::goEditing |
+                            TStringGrid::goRowSelect | TStringGrid::goSmoothScroll);
+
+    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton18, SpeedButton11,
+                           SpeedButton12, SpeedButton17})
+        b->setEnabled(false);
+
+    on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    on(SpeedButton17, &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
+    on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    on(DBGrid12, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
+    on(DBGrid19, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
+    StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect) {
+        runGuarded([&] { StringGrid1DrawCell(p, c, r, rect); });
+    };
+    StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
+        runGuarded([&] { StringGrid1SelectCell(c, r, can); });
+    };
+    StringGrid1->onEditingDone = [this] { runGuarded([&] { StringGrid1EditingDone(); }); };
+    StringGrid1->onEnter = [this] { runGuarded([&] { StringGrid1Enter(); }); };
+    StringGrid1->onKeyDown = [this](QKeyEvent* k) { runGuarded([&] { StringGrid1KeyDown(k); }); };
+    StringGrid1->onKeyPress = [this](QChar& k) { runGuarded([&] { StringGrid1KeyPress(k); }); };
+}
+
+void OrderTab::Personals(bool staffOn) {
+    setWidth(GroupBox1, staffOn ? 592 : 416);
+    if (staffOn) {
+        setBounds(SpeedButton1, 0, 16, 72, 22);
+        SpeedButton1->setText(QString());
+        setBounds(SpeedButton17, 72, 16, 72, 22);
+        SpeedButton17->setText(QString());
+        setBounds(GroupBox17, 152, -9, 184, 144);
+        setBounds(Label6, 40, 64, 50, 16);
+        setBounds(SpinEdit1, 112, 53, 50, 28);
+        setBounds(SpeedButton12, 16, 96, 144, 22);
+        setLeft(GroupBox9, 568);
+        setWidth(GroupBox9, 440);
+        setWidth(DBGrid12, 218);
+        setBounds(DBGrid19, 228, -1, 202, 128);
+    } else {
+        setBounds(SpeedButton1, 0, 16, 144, 22);
+        SpeedButton1->setText(QStringLiteral("Загрузить"));
+        setBounds(SpeedButton17, 176, 13, 208, 28);
+        SpeedButton17->setText(QStringLiteral("Очистить не выделенные"));
+        setBounds(GroupBox17, 152, 47, 248, 87);
+        setBounds(Label6, 182, 8, 50, 16);
+        setBounds(SpinEdit1, 184, 32, 50, 28);
+        setBounds(SpeedButton12, 10, 40, 144, 22);
+        setLeft(GroupBox9, 424);
+        setWidth(GroupBox9, 568);
+        setWidth(DBGrid12, 268);
+        setBounds(DBGrid19, 280, -1, 272, 128);
+    }
+    CheckListBox1->setVisible(staffOn);
+}

@@ -1,0 +1,3 @@
+#include "orders/OrderTab.h"
+
+void OrderTab::SpeedButton2Click() {}

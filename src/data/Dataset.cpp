@@ -101,13 +101,12 @@ struct Dataset::Statement {
 
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
 
-Dataset::~Dataset() { sqlite3_close_v2(db_); }
+Dataset::~Dataset() = default;
 
 void Dataset::setFileName(const QString& path) {
     if (path == fileName_) return;
     close();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    db_.reset();
     fileName_ = path;
 }
 
@@ -118,7 +117,12 @@ void Dataset::requireActive() const {
 }
 
 sqlite3* Dataset::connection() {
-    if (db_) return db_;
+    if (db_) return db_.get();
+    // One connection per file, alive while a dataset of that file holds it.
+    static QHash<QString, std::weak_ptr<sqlite3>> shared;
+    std::weak_ptr<sqlite3>& slot = shared[fileName_];
+    db_ = slot.lock();
+    if (db_) return db_.get();
     // Opened without the create flag: a missing file fails here instead of leaving an empty file.
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -128,8 +132,9 @@ sqlite3* Dataset::connection() {
         fail(message);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    db_ = db;
-    return db_;
+    db_.reset(db, sqlite3_close_v2);
+    slot = db_;
+    return db;
 }
 
 void Dataset::query(const QString& sql, std::vector<Value> params) {
@@ -386,7 +391,7 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }
 
 QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params) {
     QString out;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -42,7 +43,8 @@ private:
 };
 
 // The rows of one query, held in memory, with a current row; also runs single statements.
-// Each dataset has its own connection to the database file, opened on first use.
+// The datasets of one database file share one connection to it, opened on first use, so that a
+// change run by one does not make the others read the file again.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -123,5 +125,5 @@ private:
     State state_ = State::Inactive;
     std::vector<Value> buffer_;   // the row being edited or inserted
     std::vector<int> pending_;    // posted new rows not yet applied
-    sqlite3* db_ = nullptr;
+    std::shared_ptr<sqlite3> db_;  // shared by the datasets of one file
 };

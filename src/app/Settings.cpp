@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <QFile>
+#include <QSaveFile>
 // Only the narrow class is used: UTF-8 bytes pass through unchanged.
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -12,11 +13,11 @@ const QString kFileName = QStringLiteral("korvel_l.ini");
 
 class Ini {
 public:
-    explicit Ini(const QString& fileName) : path_(QFile::encodeName(fileName)) {
+    explicit Ini(const QString& fileName) {
         ini_.SetUnicode(true);
         // A missing file reads as empty; one that exists but cannot be read must not be
         // overwritten by a save.
-        readable_ = ini_.LoadFile(path_.constData()) == SI_OK || !QFile::exists(fileName);
+        readable_ = ini_.LoadFile(QFile::encodeName(fileName).constData()) == SI_OK || !QFile::exists(fileName);
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {
@@ -30,10 +31,16 @@ public:
                       value.toUtf8().constData());
     }
 
-    bool save() { return readable_ && ini_.SaveFile(path_.constData(), false) == SI_OK; }
+    // Replaces the file as a whole, so that a failed save leaves the old file as it was.
+    bool save(const QString& fileName) {
+        std::string text;
+        if (!readable_ || ini_.Save(text) != SI_OK) return false;
+        QSaveFile file(fileName);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+    }
 
 private:
-    QByteArray path_;
     bool readable_ = false;
     CSimpleIniA ini_{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
 };
@@ -71,7 +78,7 @@ int Settings::readInt(const QString& section, const QString& key, int defaultVal
 void Settings::write(const QString& section, const QString& key, const QString& value) {
     Ini ini(fileName_);
     ini.set(section, key, value);
-    if (!ini.save())
+    if (!ini.save(fileName_))
         throw std::runtime_error(
             QStringLiteral("Не удается записать файл \"%1\"").arg(fileName_).toStdString());
 }

@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
-// Only the narrow class is used: UTF-8 bytes pass through unchanged.
+// Only the narrow class is used, compiled here: UTF-8 bytes pass through unchanged.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <stdexcept>
 

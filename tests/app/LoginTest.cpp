@@ -7,6 +7,7 @@
 #include "widgets/CheckListBox.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 

@@ -9,6 +9,7 @@
 #include "widgets/CheckListBox.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

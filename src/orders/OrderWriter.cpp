@@ -79,13 +79,11 @@ Value returnsValue(const QString& part) {
     return QString(part).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-// A KTU as written: a number, or NULL when empty.
+// A KTU as written: a number, or NULL when there is none.
 Value ktuValue(const Value& stored) {
-    const QString* text = stored.text();
-    if (!text) return stored;
-    if (!text->trimmed().isEmpty())
+    if (const QString* text = stored.text())
         throw std::runtime_error("KTU is not a number: " + text->toStdString());
-    return {};
+    return stored;
 }
 
 // A stored quantity as the grid shows it: comma separator, no trailing zeros.
@@ -243,8 +241,7 @@ Decimal OrderWriter::price(const Entry& product) {
     Dataset& prices = db_.SqlRASCEN;
     prices.query(kPrice, {product.key});
     if (prices.recordCount() == 0) return {};
-    const Field value = prices.field(QStringLiteral("FCENAR"));
-    return value.asText().trimmed().isEmpty() ? Decimal() : value.asDecimal();
+    return prices.field(QStringLiteral("FCENAR")).asDecimal();  // an empty price reads as 0
 }
 
 void OrderWriter::writeDocument(const Entry& recipient) {

@@ -14,9 +14,10 @@ namespace {
 const QDate kDate(2024, 3, 5);
 const int kShift = 2;
 
-// Recipients 1 "Магазин 1", 2 "Кафе", 3 "Ларёк"; products 10 "Хлеб" (price 1.2345) and 11 "Батон"
-// (no price); transport 5 " Газель " (current) and 6; routes 7 "Север" (current) and 8; staff 20
-// (KTU 1.5), 21 (no KTU), 22 (KTU 0.8). A deleted recipient 4 "ларёк".
+// Recipients 1 "Магазин 1", 2 "Кафе", 3 "Ларёк"; products 10 "Хлеб" (price 1.2345), 11 "Батон"
+// (no price row) and 12 "Булка" (an empty price); transport 5 " Газель " (current) and 6; routes 7
+// "Север" (current) and 8; staff 20 (KTU 1.5), 21 (no KTU), 22 (KTU 0.8). A deleted recipient 4
+// "ларёк".
 class OrderWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -24,8 +25,9 @@ class OrderWriterTest : public ::testing::Test {
             insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values
                 (1, 'Магазин 1', 0, '1'), (2, 'Кафе ', 0, '2'), (3, 'Ларёк', 0, '3'),
                 (4, 'ларёк', 1, '4');
-            insert into TNOMENKL (_ID, FDESCR, FUD, FINT) values (10, 'Хлеб', 0, 1), (11, 'Батон', 0, 2);
-            insert into TRASCEN (FTOVAR, FCENAR, FUD) values (10, 1.2345, 0);
+            insert into TNOMENKL (_ID, FDESCR, FUD, FINT) values
+                (10, 'Хлеб', 0, 1), (11, 'Батон', 0, 2), (12, 'Булка', 0, 3);
+            insert into TRASCEN (FTOVAR, FCENAR, FUD) values (10, 1.2345, 0), (12, '', 0);
             insert into TTRANSPORT (_ID, FDESCR, FUD) values (5, ' Газель ', 0), (6, 'Камаз', 0);
             insert into TMARSHRUT (_ID, FDESCR, FCLIENTS, FUD) values (7, 'Север ', '1,2', 0), (8, 'Юг', '1', 0);
             insert into TSCHTAT (_ID, FSTRING, FUD, FKTU) values
@@ -184,10 +186,11 @@ TEST_F(OrderWriterTest, SoftDeletedOrderIsUpdatedLiveUnderCurrentTransportAndNam
 
 TEST_F(OrderWriterTest, PriceIsZeroWithoutPriceRowAndLivePriceComesFirst) {
     tdb.exec(QStringLiteral("insert into TRASCEN (FTOVAR, FCENAR, FUD) values (10, 9, 1)"));
-    setCells({{QStringLiteral("2"), QStringLiteral("3")}});
+    setCells({{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
     write();
     EXPECT_EQ(order(1, 10), QStringLiteral("2|0|0|0|1.2345|2.469|5|7"));
     EXPECT_EQ(order(1, 11), QStringLiteral("3|0|0|0|0|0|5|7"));
+    EXPECT_EQ(order(1, 12), QStringLiteral("4|0|0|0|0|0|5|7"));
 }
 
 TEST_F(OrderWriterTest, ChangedDateWritesNewOrdersAndLeavesLoadedDate) {

@@ -1,6 +1,7 @@
 #include "orders/OrderFixture.h"
 
 #include "widgets/CheckListBox.h"
+#include "widgets/DBGrid.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -19,7 +19,8 @@ class Tf_podbor;
 class Tf_print_n;
 class TForm2;
 
-// The main window: owner of every dataset, the tabs and the window-wide state.
+// The main window: owner of every dataset, the tabs and the window-wide state. Creating it runs
+// FormCreate; an error there is shown and the window opens all the same.
 class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -35,7 +36,7 @@ public:
     CatalogsTab* catalogs;
     SettingsTab* settings;
     ReportsTab* reports;
-    ServiceTab* service;
+    std::unique_ptr<ServiceTab> service;
     QPushButton* BitBtn1;      // exit, asks when a grid was loaded
     QPushButton* SpeedButton6; // exit at once
 
@@ -60,4 +61,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;  // FormClose
+
+private:
+    void readLoginPassword();
+    void readGeometry();
 };

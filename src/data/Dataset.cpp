@@ -202,7 +202,8 @@ void Dataset::open() {
                  .arg(params_.size()));
     for (size_t i = 0; i < params_.size(); ++i) bindValue(st.stmt, int(i) + 1, params_[i]);
 
-    std::vector<Value> cells;
+    std::vector<Value> cells = std::move(cells_);  // keeps the capacity of the last rows
+    cells.clear();
     int rows = 0;
     int rc = sqlite3_step(st.stmt);
     readFields(st);

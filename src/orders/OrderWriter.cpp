@@ -5,6 +5,7 @@
 
 #include "app/Log.h"
 #include "data/Datasets.h"
+#include "orders/Trim.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::optional<qint64> keyAt(const Dataset& ds, int row) {
 }
 
 QString nameAt(const Dataset& ds, int row) {
-    return valueText(ds.value(row, ds.fieldIndex(QStringLiteral("FDESCR")))).trimmed();
+    return trimText(valueText(ds.value(row, ds.fieldIndex(QStringLiteral("FDESCR")))));
 }
 
 // Rows of a list by trimmed name, letter case ignored; a name held by several rows maps to -1.
@@ -65,7 +66,7 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
 
 // A quantity part: "X" or nothing is 0, anything else must be a decimal number.
 Decimal quantityNumber(const QString& part) {
-    const QString text = part.trimmed();
+    const QString text = trimText(part);
     if (text.isEmpty() || text == kEmptied) return {};
     if (const auto number = Decimal::parse(text)) return *number;
     throw std::runtime_error("quantity is not a number: " + part.toStdString());
@@ -73,7 +74,7 @@ Decimal quantityNumber(const QString& part) {
 
 // A returns part: nothing is NULL, a decimal number goes as a number, other text as typed.
 Value returnsValue(const QString& part) {
-    const QString text = part.trimmed();
+    const QString text = trimText(part);
     if (text.isEmpty()) return {};
     if (const auto number = Decimal::parse(text)) return *number;
     return QString(part).replace(QLatin1Char(','), QLatin1Char('.'));
@@ -155,7 +156,7 @@ std::vector<OrderWriter::Entry> OrderWriter::rowRecipients(const TStringGrid& gr
     const QHash<QString, int> rows = rowsByName(list);
     std::vector<Entry> recipients;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const QString name = grid.cell(0, r).trimmed();
+        const QString name = trimText(grid.cell(0, r));
         const int row = rows.value(name.toCaseFolded(), -1);
         const auto key = keyAt(list, row);
         if (!key) throw std::runtime_error("not exactly one recipient named " + name.toStdString());
@@ -169,7 +170,7 @@ std::vector<OrderWriter::Entry> OrderWriter::columnProducts(const TStringGrid& g
     const QHash<QString, int> rows = rowsByName(list);
     std::vector<Entry> products;
     for (int c = 2; c < grid.colCount(); ++c) {
-        const QString name = grid.cell(c, 0).trimmed();
+        const QString name = trimText(grid.cell(c, 0));
         const int row = rows.value(name.toCaseFolded(), -1);
         const auto key = keyAt(list, row);
         if (!key) throw std::runtime_error("not exactly one product named " + name.toStdString());
@@ -183,7 +184,7 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
     std::vector<Worker> workers;
     for (const QString& item : items) {
         bool isKey = false;
-        const qint64 key = item.trimmed().section(QLatin1Char(' '), 0, 0).toLongLong(&isKey);
+        const qint64 key = trimText(item).section(QLatin1Char(' '), 0, 0).toLongLong(&isKey);
         int row = 0;
         while (row < staff.recordCount() && keyAt(staff, row) != key) ++row;
         if (!isKey || row == staff.recordCount())
@@ -195,7 +196,7 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 }
 
 void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const QString& text) {
-    const QString cell = text.trimmed();
+    const QString cell = trimText(text);
     if (cell.isEmpty() || cell == kEmptied) return;
     const qsizetype dash = cell.indexOf(QLatin1Char('-'));
     const QString quantity = dash < 0 ? cell : cell.left(dash);
@@ -205,12 +206,12 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
     stored.query(kStoredOrder, {recipient.key, product.key, date_, shift_});
     const Decimal unitPrice = price(product);
     const bool update = stored.recordCount() > 0;
-    if (!update && quantity.trimmed().isEmpty()) return;
+    if (!update && trimText(quantity).isEmpty()) return;
 
     // An order whose quantity changed is invoiced again.
     QString invoice = QStringLiteral("0");
     if (update && quantity == quantityText(stored.field(QStringLiteral("FKOLVO")).value()))
-        invoice = stored.field(QStringLiteral("FNAKL")).asText().trimmed();
+        invoice = trimText(stored.field(QStringLiteral("FNAKL")).asText());
     const Decimal number = quantityNumber(quantity);
     std::vector<Value> params{recipient.key,
                               transportKey_,

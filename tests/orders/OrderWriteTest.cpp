@@ -1,0 +1,153 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/SettingsTab.h"
+#include "orders/OrderFixture.h"
+#include "widgets/CheckListBox.h"
+
+namespace {
+
+const QString kWritten = QStringLiteral("Записано.");
+const QString kFailed =
+    QStringLiteral("Не записано! Возможно не задан КТУ работника в справочнике штата");
+
+// Recipients "Астра" and "Береза", products "Батон" and "Хлеб" (price 2.5), transport "Газель",
+// route "Север", workers "Иванов" and "Петров" (who has a work record of the shift), and a stored
+// order of "Астра" for "Батон" with invoice 3; logged in, staff and ingredient accounting on.
+class OrderWriteTest : public OrderFixture {
+  protected:
+    void SetUp() override {
+        addTransport(QStringLiteral("Газель"));
+        addRoute(QStringLiteral("Север"), QStringLiteral("1,2"));
+        astra = addRecipient(QStringLiteral("Астра"), 1);
+        bereza = addRecipient(QStringLiteral("Береза"), 2);
+        baton = addProduct(QStringLiteral("Батон"), 1);
+        khleb = addProduct(QStringLiteral("Хлеб"), 2);
+        db.exec(QStringLiteral("insert into TRASCEN (FTOVAR, FCENAR, FUD) values (?, 2.5, 0)"),
+                {khleb});
+        addWorker(QStringLiteral("Иванов"));
+        addWork(addWorker(QStringLiteral("Петров")));
+        db.exec(QStringLiteral(
+                    "insert into TZAKAZ (FMAGAZIN, FTOVAR, FMAGAZIND, FTOVARD, FKOLVO, FDATE, "
+                    "FSMENA, FUD, FNAKL, FTRANSPORT, fmarshrut) "
+                    "values (?, ?, 'Астра', 'Батон', 4, ?, 1, 0, '3', 1, 1)"),
+                {astra, baton, kDate});
+        login();
+        form->settings->chbx_personal->setChecked(true);
+        form->settings->chbx_ingredient->setChecked(true);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Types into a cell as the operator does: select it, open the editor, type, finish.
+    void type(int col, int row, const QString& keys) {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                          grid().cellRect(col, row).center());
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        QTest::keyClick(&grid(), Qt::Key_Delete);
+        QTest::keyClicks(&grid(), keys);
+        QTest::keyClick(&grid(), Qt::Key_Return);
+    }
+
+    void write(bool answer = true) {
+        dlg.shown.clear();
+        dlg.answers.push_back(answer);
+        tab().SpeedButton2->click();
+    }
+
+    QString rows(const QString& sql) { return db.scalar(sql); }
+
+    bool printingEnabled() {
+        return tab().SpeedButton3->isEnabled() && tab().SpeedButton18->isEnabled() &&
+               tab().SpeedButton11->isEnabled();
+    }
+
+    qint64 astra = 0, bereza = 0, baton = 0, khleb = 0;
+};
+
+TEST_F(OrderWriteTest, LoadEditAndWriteInTheWindow) {
+    load();
+    ASSERT_EQ(grid().cell(2, 1), QStringLiteral("4"));
+    type(3, 2, QStringLiteral("6-1"));
+    ASSERT_EQ(grid().cell(3, 2), QStringLiteral("6-1"));
+    tab().CheckListBox1->setChecked(0, true);  // Иванов, beside Петров checked by the load
+
+    write();
+
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[0].caption, QStringLiteral("Запись заявок"));
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("Дата, смена, фильтр, маршрут-Север, транспорт - Газель ,  указаны "
+                             "правильно? ПРОВЕРЬТЕ ПЕРЕД ПЕЧАТЬЮ!!"));
+    EXPECT_EQ(dlg.shown[1].text, kWritten);
+    EXPECT_TRUE(printingEnabled());
+    EXPECT_TRUE(tab().SpeedButton2->isEnabled());
+    EXPECT_EQ(grid().cell(3, 2), QStringLiteral("6-1"));
+
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select group_concat(FMAGAZIND||':'||FTOVARD||':'||FKOLVO||':'||fkolob||':'||"
+                  "FNAKL||':'||FCENA||':'||FSUM, ';') from (select * from TZAKAZ order by _ID)")),
+              QStringLiteral("Астра:Батон:4:0:3:0:0;Береза:Хлеб:6:1:0:2.5:15"));
+    EXPECT_EQ(rows(QStringLiteral("select group_concat(FRAB||':'||FKTU) from TRABOTA")),
+              QStringLiteral("1:1,2:1"));
+    EXPECT_EQ(
+        rows(QStringLiteral("select group_concat(fpozitions||':'||fclient, ';') from Tdocument")),
+        QStringLiteral("1:%1;2:%2").arg(astra).arg(bereza));
+    QFile log(db.dir() + QStringLiteral("korvel.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\r\n"), 2);
+
+    // The lists read again: all live prices, the shift's work records, the last recipient's orders.
+    EXPECT_EQ(form->db.SqlRASCEN.recordCount(), 1);
+    EXPECT_EQ(form->db.SqlRABOTA.recordCount(), 2);
+    ASSERT_EQ(form->db.SqlZAKAZ.recordCount(), 1);
+    EXPECT_EQ(form->db.SqlZAKAZ.field(QStringLiteral("FMAGAZIN")).asInteger(), bereza);
+}
+
+TEST_F(OrderWriteTest, AnswerNoChangesNothing) {
+    load();
+    grid().setCell(3, 2, QStringLiteral("6"));
+    write(false);
+    EXPECT_EQ(dlg.shown.size(), 1u);
+    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+    EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 1);
+    EXPECT_FALSE(printingEnabled());
+}
+
+TEST_F(OrderWriteTest, WithoutTransportAsksToFillTheBooks) {
+    load();
+    grid().setCell(3, 2, QStringLiteral("6"));
+    form->db.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT where FUD=1"));
+    write();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text, QStringLiteral("Заполните справочники!"));
+    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+    EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 1);
+    EXPECT_FALSE(printingEnabled());
+}
+
+TEST_F(OrderWriteTest, FailureShowsItsMessageAndEnablesNothing) {
+    load();
+    grid().setCell(3, 2, QStringLiteral("6"));
+    form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD=1"));
+    write();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text, kFailed);
+    EXPECT_FALSE(printingEnabled());
+    EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 0);  // deleted before the failing insert
+    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+}
+
+TEST_F(OrderWriteTest, StaffAccountingOffWritesNoWorkRecords) {
+    load();
+    tab().CheckListBox1->setChecked(0, true);
+    form->settings->chbx_personal->setChecked(false);
+    write();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text, kWritten);
+    EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 0);
+}
+
+}  // namespace

@@ -5,7 +5,8 @@
 class QWidget;
 
 // Positions as the window description gives them: left, top, width, height relative to the
-// parent's client area (below a group box's caption), negative tops included.
+// parent's client area, negative tops included. A group box's client area begins 2 pixels right
+// of its left edge and 16 below its top, below the caption.
 void setBounds(QWidget* w, int left, int top, int width, int height);
 QRect bounds(const QWidget* w);
 void setLeft(QWidget* w, int left);

@@ -1,4 +1,251 @@
 #include "widgets/DBGrid.h"
 
-// Placeholder until the grid is written.
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(nullptr) {}
+#include "data/Dataset.h"
+#include "widgets/EventGuard.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <stdexcept>
+
+namespace {
+
+// Text of a cell as the operator types it: decimals with every significant digit, so that an
+// edit that does not touch a value keeps it.
+QString editText(const Value& v) {
+    if (const Decimal* d = v.decimal()) return d->toPlainString();
+    return valueText(v);
+}
+
+// The value that typed text stands for in a field of the given kind.
+Value parseCell(const QString& text, const FieldDef& field) {
+    const QString t = text.trimmed();
+    if (field.kind == FieldKind::Text || field.kind == FieldKind::Date) return Value(text);
+    if (t.isEmpty()) return Value();
+    if (field.kind == FieldKind::Integer) {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok) return Value(v);
+    } else if (const auto d = Decimal::parse(t)) {
+        return Value(*d);
+    }
+    throw std::invalid_argument(
+        QStringLiteral("\"%1\" is not a valid value for %2").arg(text, field.name).toStdString());
+}
+
+}  // namespace
+
+// Rows and columns of the dataset as the view knows them; row and field changes of the dataset
+// reach the view through sync().
+class DBGrid::Model : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    Dataset* ds = nullptr;
+    std::vector<GridColumn> columns;
+    bool readOnly = false;
+
+    void reset() {
+        beginResetModel();
+        fields_ = resolveFields();
+        rows_ = ds ? ds->recordCount() : 0;
+        endResetModel();
+    }
+
+    // Brings the view up to the dataset; false when the fields changed and a reset is due.
+    bool sync() {
+        if (resolveFields() != fields_) return false;
+        const int rows = ds ? ds->recordCount() : 0;
+        if (rows > rows_) {
+            beginInsertRows({}, rows_, rows - 1);
+            rows_ = rows;
+            endInsertRows();
+        } else if (rows < rows_) {
+            beginRemoveRows({}, rows, rows_ - 1);
+            rows_ = rows;
+            endRemoveRows();
+        }
+        if (rows_ > 0 && !fields_.empty())
+            emit dataChanged(index(0, 0), index(rows_ - 1, int(fields_.size()) - 1));
+        return true;
+    }
+
+    QString fieldName(int column) const {
+        if (!columns.empty()) return columns[size_t(column)].field;
+        return ds && column < ds->columnCount() ? ds->fields()[size_t(column)].name : QString();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(fields_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int field = fieldOf(index);
+        if (field < 0) return {};
+        switch (role) {
+            case Qt::DisplayRole:
+                return valueText(shownValue(index.row(), field));
+            case Qt::EditRole:
+                return editText(shownValue(index.row(), field));
+            case Qt::TextAlignmentRole: {
+                const FieldKind kind = ds->fields()[size_t(field)].kind;
+                const bool number = kind == FieldKind::Integer || kind == FieldKind::Decimal;
+                return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            }
+            default:
+                return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (!columns.empty()) return columns[size_t(section)].title;
+        return fieldName(section);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (!readOnly && fieldOf(index) >= 0) f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        const int field = fieldOf(index);
+        if (role != Qt::EditRole || readOnly || field < 0) return false;
+        bool done = false;
+        runGuarded([&] {
+            const Value v = parseCell(value.toString(), ds->fields()[size_t(field)]);
+            if (ds->state() == Dataset::State::Insert || index.row() != ds->recNo())
+                ds->moveTo(index.row());
+            ds->edit();
+            ds->field(field).setValue(v);
+            done = true;
+        });
+        if (done) emit dataChanged(index, index);
+        return done;
+    }
+
+  private:
+    // Dataset column of every grid column (-1 for a field the dataset lacks).
+    std::vector<int> resolveFields() const {
+        std::vector<int> out;
+        if (columns.empty()) {
+            for (int c = 0; ds && c < ds->columnCount(); ++c) out.push_back(c);
+        } else {
+            for (const GridColumn& c : columns) out.push_back(ds ? ds->fieldIndex(c.field) : -1);
+        }
+        return out;
+    }
+
+    int fieldOf(const QModelIndex& index) const {
+        if (!ds || !index.isValid() || index.row() >= ds->recordCount()) return -1;
+        const int field = fields_[size_t(index.column())];
+        return field < ds->columnCount() ? field : -1;
+    }
+
+    // The current row shows the values being edited.
+    Value shownValue(int row, int field) const {
+        if (ds->state() == Dataset::State::Edit && row == ds->recNo())
+            return ds->field(field).value();
+        return ds->value(row, field);
+    }
+
+    std::vector<int> fields_;
+    int rows_ = 0;
+};
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)) {
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultSectionSize(64);
+    setReadOnly(false);
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !dataset_ || !current.isValid()) return;
+                runGuarded([&] { dataset_->moveTo(current.row()); });
+            });
+    connect(this, &QTableView::clicked, this, &DBGrid::cellClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { emit titleClicked(model_->fieldName(section)); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(old) && !inside(now)) emit editingDone();
+    });
+}
+
+void DBGrid::setDataset(Dataset* dataset) {
+    if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = dataset;
+    model_->ds = dataset;
+    rebuild();
+    if (dataset) {
+        connect(dataset, &Dataset::changed, this, &DBGrid::datasetChanged);
+        connect(dataset, &Dataset::currentChanged, this, &DBGrid::showCurrent);
+        connect(dataset, &QObject::destroyed, this, [this] {
+            dataset_ = nullptr;
+            model_->ds = nullptr;
+            rebuild();
+        });
+    }
+    showCurrent();
+}
+
+void DBGrid::setColumns(std::vector<GridColumn> columns) {
+    model_->columns = std::move(columns);
+    model_->reset();
+    for (size_t i = 0; i < model_->columns.size(); ++i)
+        horizontalHeader()->resizeSection(int(i), model_->columns[i].width);
+}
+
+void DBGrid::setReadOnly(bool on) {
+    model_->readOnly = on;
+    setEditTriggers(on ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+}
+
+void DBGrid::autoSizeColumns() { resizeColumnsToContents(); }
+
+void DBGrid::datasetChanged() {
+    if (!model_->sync()) rebuild();
+    showCurrent();
+}
+
+// Re-reads the model from scratch; columns keep their widths by position.
+void DBGrid::rebuild() {
+    QHeaderView* header = horizontalHeader();
+    std::vector<int> widths;
+    for (int i = 0; i < header->count(); ++i) widths.push_back(header->sectionSize(i));
+    model_->reset();
+    for (int i = 0; i < std::min(int(widths.size()), header->count()); ++i)
+        header->resizeSection(i, widths[size_t(i)]);
+}
+
+void DBGrid::showCurrent() {
+    const int row = dataset_ ? dataset_->recNo() : -1;
+    if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) return;
+    QScopedValueRollback guard(syncing_, true);
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex index = model_->index(row, col);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit editingDone();
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::commitData(QWidget* editor) {
+    QTableView::commitData(editor);
+    emit editingDone();
+}

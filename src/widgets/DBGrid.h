@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QTableView>
+#include <vector>
 
 class Dataset;
 
@@ -14,6 +14,7 @@ struct GridColumn {
 
 // Data-aware grid: shows the rows a dataset holds; its current row is the dataset's current row
 // (a click moves the dataset, moving the dataset moves the selection). Decimals show as "0.###".
+// Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -25,10 +26,21 @@ public:
     void setReadOnly(bool on);
     void autoSizeColumns();  // fit each column to its title and contents
 signals:
-    void cellClicked();
+    void cellClicked();                      // a data cell was clicked, its row made current
+    void titleClicked(const QString& field);  // a column title was clicked
+    void editingDone();  // the focus left the grid, Enter was pressed or a cell edit was committed
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
 
 private:
+    void datasetChanged();
+    void rebuild();
+    void showCurrent();
+
     Dataset* dataset_ = nullptr;
     class Model;
     Model* model_;
+    bool syncing_ = false;  // the view is being moved to the dataset's row
 };

@@ -14,7 +14,7 @@ struct WindowState;
 // A grid of text cells with fixed rows and columns, drawn by the grid itself so that handlers can
 // paint cells: cell (col, row), row 0 and column 0 fixed by default. The default drawing of a cell
 // fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
-// runs after it for the same cell and may paint over it.
+// runs after it for the same cell and may paint over it. Cells are kept in one row-major vector.
 class TStringGrid : public QAbstractScrollArea {
 public:
     enum Option {
@@ -27,6 +27,8 @@ public:
 
     int colCount() const { return cols_; }
     int rowCount() const { return rows_; }
+    // Resizing keeps the cells that remain; new cells are empty, new columns and rows get the
+    // default size. An open editor is cancelled.
     void setColCount(int n);
     void setRowCount(int n);
     int fixedCols() const { return fixedCols_; }
@@ -34,6 +36,7 @@ public:
     void setFixedCols(int n);
     void setFixedRows(int n);
 
+    // Out of range, cell() reads "" and setCell() throws std::out_of_range.
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     void clearCells();  // empties every cell, fixed ones included
@@ -44,21 +47,27 @@ public:
     void setRowHeight(int row, int height);
     int defaultColWidth() const { return defaultColWidth_; }
     int defaultRowHeight() const { return defaultRowHeight_; }
+    // Sets the default and gives it to every column (row).
+    void setDefaultColWidth(int width);
+    void setDefaultRowHeight(int height);
 
     int options() const { return options_; }
     void setOptions(int options);
 
     int col() const { return col_; }
     int row() const { return row_; }
-    // Makes (col, row) the current cell (onSelectCell may refuse it).
+    // Makes (col, row) the current cell (onSelectCell may refuse it); fixed or missing cells are
+    // ignored.
     void setCurrent(int col, int row);
+    bool editing() const { return editing_; }
 
     // Width of a text in the grid's font, as the grid measures it.
     int textWidth(const QString& text) const;
-    // Cell rectangle in viewport coordinates (right and bottom exclusive).
+    // Cell rectangle in viewport coordinates; width and height are the column width and row
+    // height (the grid lines lie on its last column and row of pixels).
     QRect cellRect(int col, int row) const;
     // Renders the visible part of the grid into an image (tests, screenshots).
-    QImage render() const;
+    QImage render();
 
     // The route grid draws its header and totals rows rotated (see DrawCellText).
     void setRouteGrid(const WindowState* state) { routeState_ = state; }
@@ -71,27 +80,56 @@ public:
     std::function<void(QChar&)> onKeyPress;
 
 protected:
+    // Draws the text of one cell over its background. Default: left-aligned 2 pixels in,
+    // vertically centred, clipped to the cell; the route grid's header and totals rows follow
+    // their own rule.
     virtual void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QString& text);
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isRouteText(int row) const;
+    void drawRouteText(QPainter& p, int col, const QRect& rect, const QString& text);
+    void paintGrid(QPainter& p, const QRect& area);
+    void paintCell(QPainter& p, int col, int row, const QRect& area);
+    void drawGridLines(QPainter& p, const QRect& rect, bool fixed);
+
+    const std::vector<int>& colEdges() const;  // left edge of every column, then the total width
+    const std::vector<int>& rowEdges() const;
+    void sizesChanged();
     void updateScrollBars();
-    void startEditing(const QString& initial = QString(), bool selectAll = true);
+    void ensureVisible(int col, int row);
+    int hitCol(int x) const;  // -1 outside the cells
+    int hitRow(int y) const;
+    int pageRow(int from, int direction) const;
+
+    bool navigate(QKeyEvent* event);  // true when the key moved the current cell
+    bool moveCurrent(int col, int row);
+    bool typeKey(QKeyEvent* event);  // passes typed characters through onKeyPress
+    void startEditing(const QString& initial, bool selectAll);
     void finishEditing();
     void cancelEditing();
+    bool editorKey(QKeyEvent* event);
+    void placeEditor();
 
     int cols_ = 1, rows_ = 1, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24;
     std::vector<QString> cells_;
     std::vector<int> colWidths_, rowHeights_;
+    mutable std::vector<int> colEdges_, rowEdges_;
+    mutable bool edgesValid_ = false;
     int options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     int col_ = 1, row_ = 1;
     QLineEdit* editor_ = nullptr;
+    bool editing_ = false;
+    bool focusFromEditor_ = false;  // the focus came back from the editor: no onEnter
     const WindowState* routeState_ = nullptr;
 };

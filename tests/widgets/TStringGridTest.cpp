@@ -1,0 +1,368 @@
+#include "widgets/TStringGrid.h"
+
+#include "app/WindowState.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Light colours, so that only text is dark.
+const QColor kBase(Qt::white), kButton(200, 200, 200), kHighlight(Qt::yellow), kText(Qt::black);
+
+// A grid in a window of its own, with plain colours and no scroll bars in the way.
+struct Window {
+    QWidget window;
+    TStringGrid* grid = new TStringGrid;
+    QLineEdit* other = new QLineEdit;  // somewhere for the focus to go
+
+    explicit Window(int cols = 4, int rows = 4) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        QPalette pal = grid->palette();
+        pal.setColor(QPalette::Base, kBase);
+        pal.setColor(QPalette::Button, kButton);
+        pal.setColor(QPalette::Highlight, kHighlight);
+        pal.setColor(QPalette::Text, kText);
+        pal.setColor(QPalette::ButtonText, kText);
+        pal.setColor(QPalette::HighlightedText, kText);
+        grid->setPalette(pal);
+        grid->setColCount(cols);
+        grid->setRowCount(rows);
+        grid->setOptions(grid->options() | TStringGrid::goEditing);
+        window.resize(600, 600);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+    }
+};
+
+QColor pixelAt(const QImage& image, QPoint p) { return image.pixelColor(p); }
+
+// Bounding box of the dark (text) pixels inside an area of the image.
+QRect ink(const QImage& image, const QRect& area) {
+    QRect box;
+    const QRect a = area.intersected(image.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+TEST(TStringGrid, ResizingKeepsTheCellsThatRemain) {
+    TStringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) grid.setCell(c, r, QStringLiteral("%1:%2").arg(c).arg(r));
+
+    grid.setColCount(2);
+    grid.setRowCount(2);
+    grid.setColCount(4);
+    grid.setRowCount(5);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QString kept = c < 2 && r < 2 ? QStringLiteral("%1:%2").arg(c).arg(r) : QString();
+            EXPECT_EQ(grid.cell(c, r), kept) << c << "," << r;
+        }
+    EXPECT_EQ(grid.colWidth(3), 64);
+    EXPECT_EQ(grid.rowHeight(4), 24);
+
+    EXPECT_EQ(grid.cell(4, 0), QString());
+    EXPECT_THROW(grid.setCell(4, 0, QStringLiteral("x")), std::out_of_range);
+    EXPECT_THROW(grid.setColWidth(-1, 10), std::out_of_range);
+
+    grid.clearCells();
+    EXPECT_EQ(grid.cell(0, 0), QString());
+    EXPECT_EQ(grid.cell(1, 1), QString());
+}
+
+TEST(TStringGrid, ShrinkingMovesTheCurrentCellInside) {
+    TStringGrid grid;
+    grid.setColCount(5);
+    grid.setRowCount(5);
+    grid.setCurrent(4, 4);
+    grid.setColCount(3);
+    grid.setRowCount(2);
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(grid.row(), 1);
+}
+
+TEST(TStringGrid, TypingEditsTheCurrentCellThroughKeyPress) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    std::vector<std::pair<int, int>> done;  // current cell and text at each end of an edit
+    QString doneText;
+    grid.onEditingDone = [&] {
+        done.push_back({grid.col(), grid.row()});
+        doneText = grid.cell(grid.col(), grid.row());
+    };
+    // Letters dropped, a full stop turned into a comma, before and while the editor is open.
+    grid.onKeyPress = [](QChar& ch) {
+        if (ch.isLetter())
+            ch = QChar();
+        else if (ch == QLatin1Char('.'))
+            ch = QLatin1Char(',');
+    };
+
+    QTest::keyClicks(&grid, QStringLiteral("a1b.5"));
+    EXPECT_TRUE(grid.editing());
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_FALSE(grid.editing());
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("1,5"));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0], std::make_pair(1, 1));
+
+    // Moving away finishes the edit with the edited cell still current.
+    QTest::keyClicks(&grid, QStringLiteral("7"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[1], std::make_pair(1, 1));
+    EXPECT_EQ(doneText, QStringLiteral("7"));
+    EXPECT_EQ(grid.row(), 2);
+
+    // Escape cancels: the cell keeps its text and the edit does not count as done.
+    grid.setCell(1, 2, QStringLiteral("12"));
+    QTest::keyClicks(&grid, QStringLiteral("99"));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(grid.cell(1, 2), QStringLiteral("12"));
+    EXPECT_EQ(done.size(), 2u);
+
+    // F2 edits the current text; Backspace reaches the editor through the key filter.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClick(&grid, Qt::Key_End);
+    QTest::keyClick(&grid, Qt::Key_Backspace);
+    QTest::keyClicks(&grid, QStringLiteral("3.x"));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.cell(1, 2), QStringLiteral("13,"));
+}
+
+TEST(TStringGrid, EditorKeysGoToTheEditorDirectly) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    std::vector<int> keysDown;
+    grid.onKeyDown = [&](QKeyEvent* e) { keysDown.push_back(e->key()); };
+    grid.onKeyPress = [](QChar& ch) {
+        if (ch == QLatin1Char('-')) ch = QChar();
+    };
+    QTest::keyClick(&grid, Qt::Key_5);
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral("-6"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("56"));
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_TRUE(grid.hasFocus());
+    EXPECT_EQ(keysDown, (std::vector<int>{Qt::Key_5, Qt::Key_Minus, Qt::Key_6, Qt::Key_Tab}));
+}
+
+TEST(TStringGrid, LosingTheFocusFinishesTheEdit) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    int done = 0, entered = 0;
+    grid.onEditingDone = [&] { ++done; };
+    grid.onEnter = [&] { ++entered; };
+    QTest::keyClicks(&grid, QStringLiteral("42"));
+    w.other->setFocus();
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("42"));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(grid.editing());
+
+    grid.setFocus();
+    EXPECT_EQ(entered, 1);
+    QTest::keyClicks(&grid, QStringLiteral("1"));
+    QTest::keyClick(&grid, Qt::Key_Return);  // the focus comes back from the editor: no enter
+    EXPECT_TRUE(grid.hasFocus());
+    EXPECT_EQ(entered, 1);
+}
+
+TEST(TStringGrid, WithoutEditingTypedKeysOnlyPassThroughKeyPress) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    grid.setOptions(grid.options() & ~TStringGrid::goEditing);
+    QString seen;
+    grid.onKeyPress = [&](QChar& ch) { seen += ch; };
+    QTest::keyClicks(&grid, QStringLiteral("12"));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringLiteral("12"));
+    EXPECT_FALSE(grid.editing());
+    EXPECT_EQ(grid.cell(1, 1), QString());
+}
+
+TEST(TStringGrid, NavigationKeysAndRefusedCells) {
+    Window w(5, 40);
+    TStringGrid& grid = *w.grid;
+    std::vector<std::pair<int, int>> asked;
+    grid.onSelectCell = [&](int c, int r, bool& can) {
+        asked.push_back({c, r});
+        can = r != 3;
+    };
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int col, row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {}, 2, 1},
+        {Qt::Key_End, {}, 4, 1},
+        {Qt::Key_Tab, {}, 1, 2},
+        {Qt::Key_Backtab, {}, 4, 1},
+        {Qt::Key_Home, {}, 1, 1},
+        {Qt::Key_Left, {}, 1, 1},
+        {Qt::Key_Down, {}, 1, 2},
+        {Qt::Key_Down, {}, 1, 2},  // row 3 refused
+        {Qt::Key_End, Qt::ControlModifier, 4, 39},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(&grid, s.key, s.mods);
+        EXPECT_EQ(std::make_pair(grid.col(), grid.row()), std::make_pair(s.col, s.row))
+            << "key " << s.key;
+    }
+    EXPECT_EQ(asked[6], std::make_pair(1, 3));
+
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.row(), 3);
+    const QRect visible = grid.cellRect(grid.col(), grid.row());
+    EXPECT_TRUE(grid.viewport()->rect().contains(visible)) << "current cell scrolled into view";
+
+    // The mouse obeys the same refusal, and fixed cells are never selected.
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 2).center());
+    EXPECT_EQ(std::make_pair(grid.col(), grid.row()), std::make_pair(2, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(3, 3).center());
+    EXPECT_EQ(std::make_pair(grid.col(), grid.row()), std::make_pair(2, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(0, 2).center());
+    EXPECT_EQ(std::make_pair(grid.col(), grid.row()), std::make_pair(2, 2));
+}
+
+TEST(TStringGrid, FixedCellsStayWhileTheRestScrolls) {
+    Window w(20, 60);
+    TStringGrid& grid = *w.grid;
+    grid.setCell(0, 5, QStringLiteral("name"));
+    const QRect before = grid.cellRect(5, 5);
+    grid.horizontalScrollBar()->setValue(100);
+    grid.verticalScrollBar()->setValue(48);
+    EXPECT_EQ(grid.cellRect(0, 5).left(), 0);
+    EXPECT_EQ(grid.cellRect(5, 0).top(), 0);
+    EXPECT_EQ(grid.cellRect(5, 5), before.translated(-100, -48));
+
+    const QImage image = grid.render();
+    const QRect header = grid.cellRect(3, 0), names = grid.cellRect(0, 6);
+    EXPECT_EQ(pixelAt(image, {header.left() + 3, 3}), kButton) << "header row painted on top";
+    EXPECT_EQ(pixelAt(image, {3, names.top() + 3}), kButton) << "name column painted on top";
+    EXPECT_EQ(pixelAt(image, grid.cellRect(5, 5).center()), kBase);
+    // A scrolled cell that slid partly under the fixed column is hidden there.
+    ASSERT_LT(grid.cellRect(2, 4).left(), 40);
+    EXPECT_EQ(pixelAt(image, {40, grid.cellRect(2, 4).center().y()}), kButton);
+}
+
+TEST(TStringGrid, PaintingDefaultsAndDrawCellOnTop) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    grid.setCell(1, 1, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));  // wider than the cell
+    grid.setCell(2, 2, QStringLiteral("WWWW"));
+    grid.setCurrent(1, 1);
+    w.other->setFocus();  // no focus frame in the way
+
+    auto interior = [&](int c, int r) { return grid.cellRect(c, r).adjusted(1, 1, -2, -2); };
+    QImage image = grid.render();
+    EXPECT_EQ(pixelAt(image, interior(1, 1).topLeft()), kHighlight) << "current cell";
+    EXPECT_EQ(pixelAt(image, interior(0, 2).center()), kButton) << "fixed cell";
+    EXPECT_EQ(pixelAt(image, interior(3, 3).center()), kBase);
+    EXPECT_TRUE(ink(image, interior(1, 1)).isValid()) << "text drawn";
+    EXPECT_FALSE(ink(image, interior(2, 1)).isValid()) << "text clipped to its cell";
+
+    grid.setOptions(grid.options() | TStringGrid::goRowSelect);
+    image = grid.render();
+    EXPECT_EQ(pixelAt(image, interior(3, 1).center()), kHighlight) << "whole row selected";
+
+    grid.onDrawCell = [&](QPainter& p, int c, int r, const QRect& rect) {
+        if (c == 2 && r == 2) p.fillRect(rect, Qt::cyan);
+    };
+    image = grid.render();
+    EXPECT_EQ(pixelAt(image, interior(1, 1).topLeft()), kBase) << "no highlight under onDrawCell";
+    EXPECT_FALSE(ink(image, interior(2, 2)).isValid()) << "the handler painted over the text";
+    EXPECT_EQ(pixelAt(image, interior(2, 2).center()), QColor(Qt::cyan));
+}
+
+TEST(TStringGrid, RouteGridTurnsHeaderAndTotalsTexts) {
+    WindowState state;
+    Window w(3, 4);
+    TStringGrid& grid = *w.grid;
+    grid.setRouteGrid(&state);
+    grid.setOptions(0);
+    grid.setColWidth(0, 170);
+    grid.setColWidth(1, 30);
+    grid.setRowHeight(0, 180);
+    grid.setRowHeight(3, 100);
+    const QString name = QStringLiteral("ABCDEF");
+    for (int r : {0, 3}) {
+        grid.setCell(1, r, name);
+        grid.setCell(0, r, name);
+    }
+    grid.setCell(2, 1, name);
+    w.other->setFocus();  // no focus frame in the way
+    const QFontMetrics fm(grid.font());
+    const int tw = fm.horizontalAdvance(name), th = fm.height();
+
+    // Rotated: upward (taller than wide), inside the text box of the rule, centred along it.
+    auto checkRotated = [&](int row) {
+        const QRect cell = grid.cellRect(1, row);
+        const int x = cell.left() + (cell.width() - th) / 2;
+        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
+        const QRect box(x, y - tw, th, tw);
+        const QRect painted = ink(grid.render(), cell.adjusted(-10, 0, 10, 0));
+        ASSERT_TRUE(painted.isValid()) << "row " << row;
+        EXPECT_GT(painted.height(), 2 * painted.width()) << "row " << row;
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(painted)) << "row " << row;
+        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << "row " << row;
+    };
+    // Horizontal in column 0: 2 pixels in, its top at bottom - (H - TW) / 2.
+    auto checkLeft = [&](int row) {
+        const QRect cell = grid.cellRect(0, row);
+        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
+        const QRect painted = ink(grid.render(), cell.adjusted(0, 0, 0, 60));
+        ASSERT_TRUE(painted.isValid()) << "row " << row;
+        EXPECT_GT(painted.width(), 2 * painted.height()) << "row " << row;
+        EXPECT_TRUE(QRect(cell.left() + 2, y, tw, th).adjusted(-1, -1, 1, 1).contains(painted));
+    };
+    // Plain: horizontal and vertically centred, inside the cell.
+    auto checkPlain = [&](int col, int row) {
+        const QRect cell = grid.cellRect(col, row);
+        const QRect painted = ink(grid.render(), cell.adjusted(-10, 0, 10, 0));
+        ASSERT_TRUE(painted.isValid()) << col << "," << row;
+        EXPECT_GT(painted.width(), painted.height()) << col << "," << row;
+        EXPECT_TRUE(cell.contains(painted)) << col << "," << row;
+        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << col << "," << row;
+    };
+
+    checkRotated(0);
+    checkLeft(0);
+    checkPlain(2, 1);
+    checkPlain(1, 3);  // no totals row until the route grid is drawing with its row count
+    state.RouteGridRowCount = 4;
+    checkPlain(1, 3);
+    state.RouteGridDrawing = 1;
+    checkRotated(3);
+    checkLeft(3);
+
+    // A rotated text longer than its row runs past both ends of the cell.
+    grid.setRowHeight(3, 20);
+    const QRect cell = grid.cellRect(1, 3);
+    const QRect painted = ink(grid.render(), cell.adjusted(0, -60, 0, 60));
+    EXPECT_LT(painted.top(), cell.top());
+    EXPECT_GT(painted.bottom(), cell.bottom());
+
+    // Other grids draw their header row like any row.
+    grid.setRouteGrid(nullptr);
+    checkPlain(1, 0);
+}

@@ -74,17 +74,18 @@ void TForm1::FormCreate() {
                                        QStringLiteral("Наименование фирмы")));
     settings->Edit7->setText(
         ini->read(QStringLiteral("Firm"), QStringLiteral("AdressFirm"), QStringLiteral("Адрес")));
-    const std::pair<QLineEdit*, const char*> templates[] = {{settings->Edit8, "svodz"},
-                                                            {settings->Edit9, "m_list"},
-                                                            {settings->Edit10, "nakl"},
-                                                            {settings->Edit11, "svods"},
-                                                            {settings->Edit12, "torg12"}};
-    const char* defaultFiles[] = {"svodz.lrf", "m_list.lrf", "naklA4.lrf", "svods.lrf",
-                                  "torg12.lrf"};
-    for (int i = 0; i < 5; ++i)
-        templates[i].first->setText(ini->read(QStringLiteral("Forms"),
-                                              QString::fromLatin1(templates[i].second),
-                                              state.ProgramDir + QLatin1String(defaultFiles[i])));
+    struct Template {
+        QLineEdit* edit;
+        const char* key;
+        const char* defaultFile;
+    };
+    for (const Template& t : {Template{settings->Edit8, "svodz", "svodz.lrf"},
+                              Template{settings->Edit9, "m_list", "m_list.lrf"},
+                              Template{settings->Edit10, "nakl", "naklA4.lrf"},
+                              Template{settings->Edit11, "svods", "svods.lrf"},
+                              Template{settings->Edit12, "torg12", "torg12.lrf"}})
+        t.edit->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(t.key),
+                                  state.ProgramDir + QLatin1String(t.defaultFile)));
     readGeometry();
     if (ini->read(QStringLiteral("items"), QStringLiteral("personal"), QStringLiteral("1")) == "0")
         settings->chbx_personal->setChecked(false);

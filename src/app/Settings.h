@@ -1,16 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
-// The settings file: single keys of named sections, names without regard to letter case, UTF-8;
-// every write goes to the file at once.
+// The settings file: single keys of named sections, names without regard to letter case, UTF-8.
+// Nothing is kept between two accesses: every read loads the file, every write loads, changes
+// and saves it at once.
 class Settings {
-public:
+  public:
     explicit Settings(const QString& fileName);
     QString fileName() const { return fileName_; }
+
+    // The key's value, or nothing when the file or the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
     QString read(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A whole number; any other text raises an error naming it.
+    int readInt(const QString& section, const QString& key, int defaultValue) const;
+    // Raises an error when the file cannot be written.
     void write(const QString& section, const QString& key, const QString& value);
 
-private:
+    // "korvel_l.ini" in the program folder when it exists there, else the bare name (the file in
+    // the working directory).
+    static QString locate(const QString& programDir);
+
+  private:
     QString fileName_;
 };

@@ -1,52 +1,171 @@
 #include "app/TForm1.h"
 
-#include "app/Settings.h"
-#include "orders/OrderTab.h"
-#include "widgets/Bounds.h"
-
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 
-namespace {
-
-QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption) {
-    auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    tabs->addTab(page, caption);
-    return page;
-}
-
-}  // namespace
+#include "app/Password.h"
+#include "app/ProgramDir.h"
+#include "app/ServiceTab.h"
+#include "app/Settings.h"
+#include "app/SettingsTab.h"
+#include "catalogs/CatalogsTab.h"
+#include "orders/OrderTab.h"
+#include "reports/ReportsTab.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventGuard.h"
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    terminate = [] { QCoreApplication::quit(); };
+    terminate = [] { QCoreApplication::exit(0); };
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    setBounds(PageControl1, 0, 16, 1016, 712);
+    PageControl1 = make<QTabWidget>(this, "PageControl1", 0, 16, 1016, 712);
     TabSheet8 = addTab(PageControl1, "TabSheet8", QStringLiteral("Сетка заявок"));
     TabSheet2 = addTab(PageControl1, "TabSheet2", QStringLiteral("Справочники"));
     TabSheet3 = addTab(PageControl1, "TabSheet3", QStringLiteral("Настройки"));
     TabSheet5 = addTab(PageControl1, "TabSheet5", QStringLiteral("Отчеты"));
     TabSheet10 = addTab(PageControl1, "TabSheet10", QStringLiteral("Сервис"));
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), false);
+    setTabVisible(PageControl1, TabSheet3, false);
 
     orders = new OrderTab(*this, TabSheet8);
+    catalogs = new CatalogsTab(*this, TabSheet2);
+    settings = new SettingsTab(*this, TabSheet3);
+    reports = new ReportsTab(*this, TabSheet5);
+    service = std::make_unique<ServiceTab>(TabSheet10);
 
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    SpeedButton6 = new QPushButton(this);
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("Выход"), 880, 701, 100, 26);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButton6 = button(this, "SpeedButton6", QString(), 983, 701, 36, 26);
     SpeedButton6->setFlat(true);
+    SpeedButton6->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    SpeedButton6->setToolTip(QStringLiteral("Выход без вопросов"));
+
+    on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    on(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+    on(orders->SpeedButton10, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
 
     resize(1019, 731);
+    runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+void TForm1::FormCreate() {
+    PageControl1->setCurrentWidget(TabSheet8);
+    state.ShowDeleted.fill(0);
+    setWindowTitle(QStringLiteral("Зорвин7-Vesk-v") + QStringLiteral(KORVEL_VERSION));
+    state.InsertFlag = 0;
+    state.ModifiedFlag = 0;
+    reports->DateEdit5->setDate(QDate::currentDate());
+    reports->DateEdit6->setDate(QDate::currentDate());
+    state.ProgramDir = programFolder();
+    settings->Edit2->setText(state.ProgramDir + QStringLiteral("korvel.db"));
+    db.setFileName(settings->Edit2->text());
+    ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
+    readLoginPassword();
+    settings->Edit6->setText(ini->read(QStringLiteral("Firm"), QStringLiteral("NameFirm"),
+                                       QStringLiteral("Наименование фирмы")));
+    settings->Edit7->setText(
+        ini->read(QStringLiteral("Firm"), QStringLiteral("AdressFirm"), QStringLiteral("Адрес")));
+    struct Template {
+        QLineEdit* edit;
+        const char* key;
+        const char* defaultFile;
+    };
+    for (const Template& t : {Template{settings->Edit8, "svodz", "svodz.lrf"},
+                              Template{settings->Edit9, "m_list", "m_list.lrf"},
+                              Template{settings->Edit10, "nakl", "naklA4.lrf"},
+                              Template{settings->Edit11, "svods", "svods.lrf"},
+                              Template{settings->Edit12, "torg12", "torg12.lrf"}})
+        t.edit->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(t.key),
+                                  state.ProgramDir + QLatin1String(t.defaultFile)));
+    readGeometry();
+    if (ini->read(QStringLiteral("items"), QStringLiteral("personal"), QStringLiteral("1")) == "0")
+        settings->chbx_personal->setChecked(false);
+    applyStaffOption();
+    if (ini->read(QStringLiteral("items"), QStringLiteral("ingredient"), QStringLiteral("1")) ==
+        "0")
+        settings->chbx_ingredient->setChecked(false);
+    applyIngredientOption();
+    reports->DateEdit7->setDate(QDate::currentDate());
+    reports->DateEdit8->setDate(QDate::currentDate());
+}
 
-void TForm1::closeEvent(QCloseEvent* event) { event->accept(); }
+// The stored password: none means the installation's default; the default itself and a hash
+// are taken as they are; anything else must be in the scrambled form. When unscrambling fails
+// the stored text itself is the password.
+void TForm1::readLoginPassword() {
+    const std::optional<QString> fallback = defaultPassword(state.ProgramDir);
+    const std::optional<QString> stored =
+        ini->value(QStringLiteral("User"), QStringLiteral("Passwd"));
+    if (!stored) {
+        state.LoginPassword = fallback;
+        if (!fallback)
+            throw std::runtime_error(
+                QStringLiteral("Не задан пароль по умолчанию: нет файла %1korvel_default_password")
+                    .arg(state.ProgramDir)
+                    .toStdString());
+        return;
+    }
+    state.LoginPassword = stored;
+    if (stored == fallback || isPasswordHash(*stored)) return;
+    state.LoginPassword = QString::fromUtf8(UnCryptString(stored->toUtf8()));
+}
+
+// Each value takes effect as soon as it is read.
+void TForm1::readGeometry() {
+    const QString items = QStringLiteral("items");
+    move(x(), ini->readInt(items, QStringLiteral("top"), 0));
+    move(ini->readInt(items, QStringLiteral("left"), 0), y());
+    resize(width(), ini->readInt(items, QStringLiteral("height"), 731));
+    resize(ini->readInt(items, QStringLiteral("Width"), 1019), height());
+}
+
+void TForm1::Personals(bool staffOn) { orders->Personals(staffOn); }
+
+void TForm1::applyStaffOption() {
+    const bool on = settings->chbx_personal->isChecked();
+    setTabVisible(catalogs->PageControl2, catalogs->TabSheet13, on);
+    setTabVisible(reports->PageControl3, reports->TabSheet14, on);
+    orders->CheckListBox1->setVisible(on);
+    Personals(on);
+}
+
+void TForm1::applyIngredientOption() {
+    const bool on = settings->chbx_ingredient->isChecked();
+    setTabVisible(catalogs->PageControl2, catalogs->TabSheet11, on);
+    setTabVisible(catalogs->PageControl2, catalogs->TabSheet12, on);
+    setTabVisible(reports->PageControl3, reports->TabSheet9, on);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!dialogs().question(QStringLiteral("Вы записали данные сетки в базу? Выходим?"),
+                            QStringLiteral("Завершение работы"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    terminate();
+}
+
+void TForm1::BitBtn1Click() {
+    if (orders->SpeedButton2->isEnabled() &&
+        !dialogs().question(QStringLiteral("Записано? Закрываем?"),
+                            QStringLiteral("Завершение работы")))
+        return;
+    terminate();
+}
+
+void TForm1::SpeedButton6Click() { terminate(); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/WindowState.h"
-#include "data/Datasets.h"
-
 #include <QWidget>
 #include <functional>
 #include <memory>
+
+#include "app/WindowState.h"
+#include "data/Datasets.h"
 
 class QPushButton;
 class QTabWidget;
@@ -19,9 +19,10 @@ class Tf_podbor;
 class Tf_print_n;
 class TForm2;
 
-// The main window: owner of every dataset, the tabs and the window-wide state.
+// The main window: owner of every dataset, the tabs and the window-wide state. Creating it runs
+// FormCreate; an error there is shown and the window opens all the same.
 class TForm1 : public QWidget {
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -35,9 +36,9 @@ public:
     CatalogsTab* catalogs;
     SettingsTab* settings;
     ReportsTab* reports;
-    ServiceTab* service;
-    QPushButton* BitBtn1;      // exit, asks when a grid was loaded
-    QPushButton* SpeedButton6; // exit at once
+    std::unique_ptr<ServiceTab> service;
+    QPushButton* BitBtn1;       // exit, asks when a grid was loaded
+    QPushButton* SpeedButton6;  // exit at once
 
     // The other windows, set when they are created.
     Tf_podbor* f_podbor = nullptr;
@@ -57,7 +58,11 @@ public:
     void SpeedButton10Click();  // "Вход"
     void StartBD();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;  // FormClose
+
+  private:
+    void readLoginPassword();
+    void readGeometry();
 };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // Window-wide state shared by all parts of the main window.
 struct WindowState {
@@ -12,7 +13,7 @@ struct WindowState {
     // Recipients, recipient groups, routes, product groups, prices, ingredients, recipe norms,
     // transport, products, staff, and the orders of the reports tab.
     std::array<uint8_t, 11> ShowDeleted{};
-    QString LoginPassword;
+    std::optional<QString> LoginPassword;  // plain or hashed; nothing: no login possible
     QString YellowList, GreenList, BlueList;
     int SelRow = 0, EditRow = 0, EditCol = 0, MarkCol = 0;
     QString DateZak;

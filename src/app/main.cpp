@@ -1,9 +1,13 @@
+#include "app/DialogButtons.h"
 #include "app/TForm1.h"
+#include "app/Windows.h"
 #include "widgets/Application.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    TForm1 form;
-    form.show();
+    TranslateDialogButtons buttons;
+    app.installTranslator(&buttons);
+    Windows windows;
+    windows.Form1->show();
     return app.exec();
 }

@@ -1,12 +1,16 @@
 #include "data/Dataset.h"
 
 #include "data/DatabaseError.h"
+#include "data/IdList.h"
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr qint64 kDecimalLimit = 100'000'000'000'000;  // whole part a Decimal holds safely
 const Value kNull;
 
 FieldDef defFromDeclType(const char* declType, int storage, const QString& name) {
@@ -37,21 +41,42 @@ QString columnText(sqlite3_stmt* stmt, int col) {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, col));
 }
 
+// A floating-point value as a decimal; one beyond the decimal's range stays as its text.
+Value floatValue(sqlite3_stmt* stmt, int col) {
+    const double v = sqlite3_column_double(stmt, col);
+    if (std::fabs(v) < double(kDecimalLimit)) return Decimal::fromDouble(v);
+    return columnText(stmt, col);
+}
+
+// A number column holding text: blank reads as null, a number as its kind, anything else as text.
+Value numberFromText(const QString& text, FieldKind kind) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};
+    if (kind == FieldKind::Integer) {
+        bool ok = false;
+        const qint64 n = trimmed.toLongLong(&ok);
+        if (ok) return n;
+    } else if (auto d = Decimal::parse(trimmed)) {
+        return *d;
+    }
+    return text;
+}
+
+// Reads a cell as its field's kind. A fraction in an integer field is kept as a decimal.
 Value readValue(sqlite3_stmt* stmt, int col, FieldKind kind) {
     const int storage = sqlite3_column_type(stmt, col);
     if (storage == SQLITE_NULL) return {};
     switch (kind) {
         case FieldKind::Integer:
-            if (storage == SQLITE_INTEGER) return qint64(sqlite3_column_int64(stmt, col));
-            if (storage == SQLITE_FLOAT) return qint64(llround(sqlite3_column_double(stmt, col)));
-            return columnText(stmt, col);
-        case FieldKind::Decimal: {
-            if (storage == SQLITE_INTEGER) return Decimal::fromInt(sqlite3_column_int64(stmt, col));
-            if (storage == SQLITE_FLOAT) return Decimal::fromDouble(sqlite3_column_double(stmt, col));
-            QString text = columnText(stmt, col);
-            if (auto d = Decimal::parse(text.trimmed())) return *d;
-            return text;
-        }
+        case FieldKind::Decimal:
+            if (storage == SQLITE_FLOAT) return floatValue(stmt, col);
+            if (storage == SQLITE_INTEGER) {
+                const qint64 n = sqlite3_column_int64(stmt, col);
+                if (kind == FieldKind::Integer) return n;
+                if (n > -kDecimalLimit && n < kDecimalLimit) return Decimal::fromInt(n);
+                return columnText(stmt, col);
+            }
+            return numberFromText(columnText(stmt, col), kind);
         case FieldKind::Text:
         case FieldKind::Date:
             return columnText(stmt, col);
@@ -82,6 +107,21 @@ QString sqlLiteral(const Value& v) {
         return QLatin1Char('\'') + quoted + QLatin1Char('\'');
     }
     return QStringLiteral("NULL");
+}
+
+QString quotedName(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The number a value holds (a text only when it reads as one); nullopt for null and other text.
+std::optional<Decimal> numberOf(const Value& v) {
+    if (const Decimal* d = v.decimal()) return *d;
+    if (const qint64* i = v.integer()) {
+        if (*i > -kDecimalLimit && *i < kDecimalLimit) return Decimal::fromInt(*i);
+        return std::nullopt;
+    }
+    if (const QString* s = v.text()) return Decimal::parse(s->trimmed());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -237,27 +277,21 @@ bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
     requireActive();
     const int col = fieldIndex(fieldName);
     if (col < 0) fail(QStringLiteral("Field not found : %1").arg(fieldName));
-    const Qt::CaseSensitivity cs =
-        (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const FieldKind kind = fields_[size_t(col)].kind;
+    const bool numeric = kind == FieldKind::Integer || kind == FieldKind::Decimal;
+    const std::optional<Decimal> wantedNumber = numeric ? numberOf(key) : std::nullopt;
+    if (numeric && !wantedNumber) return false;
+    const QString wantedText = valueText(key);
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options & PartialKey;
-    const bool numeric = fields_[col].kind == FieldKind::Integer;
-    qint64 wanted = 0;
-    if (numeric) {
-        bool ok = true;
-        if (const qint64* i = key.integer()) wanted = *i;
-        else if (const QString* s = key.text()) wanted = s->trimmed().toLongLong(&ok);
-        else ok = false;
-        if (!ok) return false;
-    }
-    const QString keyText = numeric ? QString() : (key.text() ? *key.text() : QString());
     for (int row = 0; row < rowCount_; ++row) {
         const Value& v = value(row, col);
         bool match;
         if (numeric) {
-            match = v.integer() && *v.integer() == wanted;
+            match = numberOf(v) == wantedNumber;
         } else {
             const QString text = valueText(v);
-            match = partial ? text.startsWith(keyText, cs) : text.compare(keyText, cs) == 0;
+            match = partial ? text.startsWith(wantedText, cs) : text.compare(wantedText, cs) == 0;
         }
         if (match) {
             setCurrent(row);
@@ -340,31 +374,32 @@ bool Dataset::applyUpdates() {
     post();
     const std::vector<int> rows = std::exchange(pending_, {});
     if (rows.empty()) return true;
-    sqlite3* db = connection();
     QStringList names;
-    QStringList marks;
-    for (const FieldDef& f : fields_) {
-        names << f.name;
-        marks << QStringLiteral("?");
-    }
+    for (const FieldDef& f : fields_) names << quotedName(f.name);
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(tableName_, names.join(QLatin1Char(',')),
-                                    marks.join(QLatin1Char(',')));
+                               .arg(quotedName(tableName_), names.join(QLatin1Char(',')),
+                                    parameterMarks(fields_.size()));
     const int keyColumn = fieldIndex(QStringLiteral("_ID"));
     bool ok = true;
     for (int row : rows) {
         std::vector<Value> values;
         for (int c = 0; c < columnCount(); ++c) values.push_back(c == keyColumn ? Value() : value(row, c));
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        try {
-            execSql(insert, values);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        } catch (const DatabaseError&) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            ok = false;
-        }
+        ok = insertInTransaction(insert, values) && ok;
     }
     return ok;
+}
+
+// Runs one INSERT between BEGIN and COMMIT; on any failure rolls back and returns false.
+bool Dataset::insertInTransaction(const QString& insert, const std::vector<Value>& values) {
+    sqlite3* db = connection();
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    try {
+        execSql(insert, values);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    } catch (const DatabaseError&) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {

@@ -72,7 +72,6 @@ public:
     void next();
     void last();
     void moveTo(int row);
-    bool eof() const { return current_ < 0 || current_ >= rowCount_ - 1; }
     bool locate(const QString& field, const Value& key, int options = 0);
 
     int columnCount() const { return int(fields_.size()); }
@@ -109,6 +108,7 @@ private:
     void readFields(Statement& st);
     const Value& currentValue(int column) const;
     void setCurrent(int row);
+    bool insertInTransaction(const QString& insert, const std::vector<Value>& values);
 
     QString fileName_;
     QString tableName_;

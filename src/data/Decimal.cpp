@@ -1,6 +1,8 @@
 #include "data/Decimal.h"
 
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -31,7 +33,15 @@ QString formatScaled(int64_t scaled, int decimals, QChar separator) {
 }  // namespace
 
 Decimal Decimal::fromDouble(double value) {
-    return Decimal(int64_t(std::nearbyint(value * kScale)));
+    if (!(std::fabs(value) < 1e14)) throw std::out_of_range("a number out of the decimal range");
+    const double scaled = value * kScale;
+    const double nearest = std::nearbyint(scaled);
+    if (std::fabs(scaled - nearest) < 0.4) return Decimal(int64_t(nearest));
+    // Close to a half: decide on the shortest decimal text of the value, so that a value that
+    // is a half in decimals (0.00005) goes to the even neighbour whatever its binary error.
+    char buffer[64];  // under 10^14 no value near a half has more digits than this
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return parse(QString::fromLatin1(buffer, end - buffer)).value();
 }
 
 std::optional<Decimal> Decimal::parse(const QString& text) {

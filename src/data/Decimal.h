@@ -13,7 +13,8 @@ public:
     constexpr Decimal() = default;
     static constexpr Decimal fromUnits(int64_t units) { return Decimal(units); }
     static constexpr Decimal fromInt(int64_t value) { return Decimal(value * kScale); }
-    // Rounded to the nearest ten-thousandth, an exact half to the even one.
+    // Rounded to the nearest ten-thousandth, an exact half to the even one. The value must be
+    // within the decimal's range (under 10^14); std::out_of_range otherwise.
     static Decimal fromDouble(double value);
     // Text with a comma (or a point) as separator, optional sign; at most four decimals are kept
     // (further digits rounded half to even). nullopt when the text is not a decimal number.

@@ -1,17 +1,18 @@
 #include "data/IdList.h"
 
-#include <QStringList>
-#include <stdexcept>
+#include "data/DatabaseError.h"
 
-std::vector<Value> parseIdList(const QString& text) {
+#include <QStringList>
+
+std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
     std::vector<Value> ids;
     if (text.trimmed().isEmpty()) return ids;
     for (const QString& piece : text.split(QLatin1Char(','))) {
         bool ok = false;
-        const qint64 id = piece.trimmed().toLongLong(&ok);
+        const int id = piece.trimmed().toInt(&ok);  // keys are 32-bit
         if (!ok)
-            throw std::invalid_argument(
-                QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()).toStdString());
+            throw DatabaseError(datasetName,
+                                QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()));
         ids.emplace_back(id);
     }
     return ids;

@@ -5,9 +5,10 @@
 #include <QString>
 #include <vector>
 
-// A comma-separated list of integer ids (a route's client list). Each piece, spaces around it
-// removed, must be a whole number; an empty list gives no ids. Throws std::invalid_argument.
-std::vector<Value> parseIdList(const QString& text);
+// The ids of a comma-separated list (a route's client list) as integer parameters. Each piece,
+// spaces around it removed, must be a whole number; an empty list gives no ids. A bad piece
+// fails as a database error of the dataset that runs the statement.
+std::vector<Value> parseIdList(const QString& text, const QString& datasetName);
 
-// "?,?,?": one parameter mark per id, for an IN list (an empty IN list selects no row).
+// "?,?,?": one parameter mark per value, for an IN list (an empty IN list selects no row).
 QString parameterMarks(size_t count);

@@ -28,7 +28,7 @@ CREATE TABLE TMAGAZIN (
     FADRESS    VARCHAR(255),
     FUD        INTEGER DEFAULT 0,
     FTRANSPORT INTEGER,
-    FINT       VARCHAR(255),
+    FINT       STRING(255),  -- text to the program; numeric affinity, so whole numbers sort as numbers
     FDOGOVOR   VARCHAR(255),
     FFULLNAME  VARCHAR(1200)
 );

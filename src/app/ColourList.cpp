@@ -1,0 +1,15 @@
+#include "app/ColourList.h"
+
+#include "widgets/CheckListBox.h"
+
+QString colourListText(const CheckListBox& list) {
+    QString text = QStringLiteral("0");
+    for (int i = 0; i < list.count(); ++i)
+        if (list.checked(i)) text += QLatin1Char(';') + list.itemText(i).trimmed();
+    return text;
+}
+
+bool inColourList(const QString& name, const QString& list) {
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && list.contains(trimmed);
+}

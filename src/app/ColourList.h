@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class CheckListBox;
+
+// A colour list: "0", then for every checked item ";" and the item's trimmed text.
+QString colourListText(const CheckListBox& list);
+
+// A recipient belongs to a colour list when its trimmed name occurs anywhere in the list's text
+// (letter case counts); an empty name belongs to none.
+bool inColourList(const QString& name, const QString& list);

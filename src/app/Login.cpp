@@ -1,0 +1,67 @@
+#include <QDateEdit>
+#include <QPushButton>
+
+#include "app/Password.h"
+#include "app/Settings.h"
+#include "app/SettingsTab.h"
+#include "app/TForm1.h"
+#include "catalogs/CatalogsTab.h"
+#include "data/Walk.h"
+#include "orders/OrderTab.h"
+#include "reports/ReportsTab.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Controls.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+
+void TForm1::SpeedButton10Click() {
+    const QString typed =
+        dialogs()
+            .password(QStringLiteral("Введите пароль доступа"), QStringLiteral("Пароль:"))
+            .value_or(QString());
+    if (!passwordMatches(typed, state.LoginPassword)) return;
+    StartBD();
+    setTabVisible(PageControl1, TabSheet3, true);
+    walk(db.Sqlschtat, [this] {
+        orders->CheckListBox1->addCheckItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText() +
+                                            QStringLiteral("  ") +
+                                            db.Sqlschtat.field(QStringLiteral("FSTRING")).asText());
+    });
+    const QString colours = QStringLiteral("ColColor");
+    state.YellowList = ini->read(colours, QStringLiteral("spisok1"), QStringLiteral("0"));
+    state.GreenList = ini->read(colours, QStringLiteral("spisok2"), QStringLiteral("0"));
+    state.BlueList = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
+    settings->fillColourLists(db.Sqlmagazin);
+    orders->SpeedButton10->setEnabled(false);
+    state.LoggedIn = true;
+}
+
+// Opens the reference books and today's orders; any failure is reported once and the steps
+// after it are skipped.
+void TForm1::StartBD() {
+    try {
+        db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD = 0 order by FINT"));
+        db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD <> 1"));
+        db.SqlGMAGAZIN.query(QStringLiteral("select * from TGMAGAZIN where FUD <> 1"));
+        db.SqlGNOMENKL.query(QStringLiteral("select * from TGNOMENKL where FUD = 0"));
+        db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD = 0"));
+        db.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT where FUD <> 1"));
+        const QDate today = QDate::currentDate();
+        db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FDATE = ?"),
+                          {today.toString(QStringLiteral("yyyy-MM-dd"))});
+        orders->DateEdit3->setDate(today);
+        orders->SpeedButton1->setEnabled(true);
+        db.SqlINGRIDIENT.query(QStringLiteral("select * from TINGRIDIENT where FUD <> 1"));
+        db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD = 0"));
+        db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD = 0 order by FSTRING"));
+        db.SqlRASCEN.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
+        const CatalogsTab& c = *catalogs;
+        for (DBGrid* g : {c.DBGrid1, c.DBGrid2, c.DBGrid3, c.DBGrid4, c.DBGrid5, reports->DBGrid6,
+                          orders->DBGrid12, c.DBGrid13, c.DBGrid14, c.DBGrid15, c.DBGrid18})
+            g->autoSizeColumns();
+        reports->SpeedButton5->setEnabled(true);
+        reports->SpeedButton7->setEnabled(true);
+    } catch (const std::exception&) {
+        dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
+    }
+}

@@ -1,0 +1,154 @@
+#include "app/SettingsTab.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ColourList.h"
+#include "app/Password.h"
+#include "app/ProgramDir.h"
+#include "app/Settings.h"
+#include "app/TForm1.h"
+#include "data/Walk.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventGuard.h"
+
+namespace {
+
+struct TemplateRow {
+    const char* edit;
+    const char* tick;
+    const char* caption;
+};
+
+constexpr TemplateRow kTemplateRows[] = {
+    {"Edit8", "chbx_1", "Сводная транспорта"}, {"Edit9", "chbx_2", "Маршрутный лист"},
+    {"Edit10", "chbx_3", "Накладная"},         {"Edit11", "chbx_4", "Сводная смены"},
+    {"Edit12", "chbx_5", "Торг 12"},
+};
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
+    Button5 = button(page, "Button5", QStringLiteral("Сохранить настройки"), 8, 8, 200, 28);
+    chbx_personal = make<QCheckBox>(page, "chbx_personal", 232, 12, 200, 22);
+    chbx_personal->setText(QStringLiteral("Вести учет персонала"));
+    chbx_personal->setChecked(true);
+    chbx_ingredient = make<QCheckBox>(page, "chbx_ingredient", 440, 12, 220, 22);
+    chbx_ingredient->setText(QStringLiteral("Вести учет ингридиентов"));
+    chbx_ingredient->setChecked(true);
+
+    label(page, QStringLiteral("База данных (файл)"), 8, 52);
+    Edit2 = make<QLineEdit>(page, "Edit2", 150, 48, 566, 24);
+
+    QGroupBox* login = groupBox(page, nullptr, QStringLiteral("Вход в программу"), 8, 84, 300, 64);
+    label(login, QStringLiteral("Пароль"), 8, 12);
+    Edit5 = make<QLineEdit>(login, "Edit5", 70, 8, 210, 24);
+    Edit5->setEchoMode(QLineEdit::Password);
+
+    QGroupBox* firm =
+        groupBox(page, nullptr, QStringLiteral("Реквизиты для накладных"), 316, 84, 400, 96);
+    label(firm, QStringLiteral("Наименование,ИНН и т.д."), 8, 12);
+    Edit6 = make<QLineEdit>(firm, "Edit6", 186, 8, 202, 24);
+    Edit6->setText(QStringLiteral("Наименование фирмы"));
+    label(firm, QStringLiteral("Адрес"), 8, 44);
+    Edit7 = make<QLineEdit>(firm, "Edit7", 186, 40, 202, 24);
+    Edit7->setText(QStringLiteral("Адрес"));
+
+    QGroupBox* forms = groupBox(page, nullptr, QStringLiteral("Формы печати"), 8, 188, 708, 260);
+    QLineEdit** edits[] = {&Edit8, &Edit9, &Edit10, &Edit11, &Edit12};
+    QCheckBox** ticks[] = {&chbx_1, &chbx_2, &chbx_3, &chbx_4, &chbx_5};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 8 + i * 30;
+        QLabel* caption = label(forms, text(kTemplateRows[i].caption), 8, top + 4);
+        if (i == 0) {
+            Label28 = caption;
+            Label28->setObjectName(QStringLiteral("Label28"));
+        }
+        *edits[i] = make<QLineEdit>(forms, kTemplateRows[i].edit, 150, top, 514, 24);
+        (*edits[i])->setToolTip(QStringLiteral("Двойной щелчок - выбрать файл шаблона"));
+        *ticks[i] = make<QCheckBox>(forms, kTemplateRows[i].tick, 674, top + 2, 22, 20);
+    }
+    Button10 = button(forms, "Button10", QStringLiteral("Редактировать отмеченный шаблон печати"),
+                      8, 162, 320, 28);
+    QLabel* note = label(forms,
+                         QStringLiteral("Шаблоны документов с колонкой \"Возвраты\" имеют в имени "
+                                        "файла отметку _v"),
+                         8, 200);
+    note->setWordWrap(true);
+    setWidth(note, 688);
+
+    QGroupBox* colours = groupBox(
+        page, nullptr, QStringLiteral("Цвет  строки клиента в сетке заказов"), 724, 8, 284, 640);
+    label(colours, QStringLiteral("Желтый (постоянные заказы)"), 8, 4);
+    CheckListBox2 = make<CheckListBox>(colours, "CheckListBox2", 8, 24, 266, 240);
+    label(colours, QStringLiteral("Зеленый "), 8, 270);
+    CheckListBox3 = make<CheckListBox>(colours, "CheckListBox3", 8, 290, 266, 150);
+    label(colours, QStringLiteral("Синий"), 8, 446);
+    CheckListBox4 = make<CheckListBox>(colours, "CheckListBox4", 8, 466, 266, 150);
+
+    on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+}
+
+void SettingsTab::writeText(const char* section, const char* key, const QLineEdit* edit) {
+    form_.ini->write(QString::fromLatin1(section), QString::fromLatin1(key), edit->text());
+}
+
+void SettingsTab::writeColourList(const CheckListBox* list, const char* key, QString& inMemory) {
+    if (list->count() == 0) return;
+    const QString text = colourListText(*list);
+    form_.ini->write(QStringLiteral("ColColor"), QString::fromLatin1(key), text);
+    inMemory = text;
+}
+
+void SettingsTab::Button5Click() {
+    WindowState& state = form_.state;
+    Settings& ini = *form_.ini;
+    state.ProgramDir = programFolder();
+    writeText("DB", "DataBaseName", Edit2);
+    if (!Edit5->text().isEmpty())
+        ini.write(QStringLiteral("User"), QStringLiteral("Passwd"), hashPassword(Edit5->text()));
+    writeText("Firm", "NameFirm", Edit6);
+    writeText("Firm", "AdressFirm", Edit7);
+    writeText("Forms", "svodz", Edit8);
+    writeText("Forms", "svods", Edit11);
+    writeText("Forms", "m_list", Edit9);
+    writeText("Forms", "nakl", Edit10);
+    writeText("Forms", "torg12", Edit12);
+    const QString items = QStringLiteral("items");
+    ini.write(items, QStringLiteral("top"), QString::number(form_.y()));
+    ini.write(items, QStringLiteral("left"), QString::number(form_.x()));
+    ini.write(items, QStringLiteral("height"), QString::number(form_.height()));
+    ini.write(items, QStringLiteral("width"), QString::number(form_.width()));
+    ini.write(items, QStringLiteral("personal"),
+              QLatin1String(chbx_personal->isChecked() ? "1" : "0"));
+    form_.applyStaffOption();
+    ini.write(items, QStringLiteral("ingredient"),
+              QLatin1String(chbx_ingredient->isChecked() ? "1" : "0"));
+    form_.applyIngredientOption();
+    writeColourList(CheckListBox2, "spisok1", state.YellowList);
+    writeColourList(CheckListBox3, "spisok2", state.GreenList);
+    writeColourList(CheckListBox4, "spisok3", state.BlueList);
+    dialogs().message(QStringLiteral("Записано"));
+}
+
+void SettingsTab::fillColourLists(Dataset& recipients) {
+    const WindowState& state = form_.state;
+    const std::pair<CheckListBox*, const QString*> lists[] = {{CheckListBox2, &state.YellowList},
+                                                              {CheckListBox3, &state.GreenList},
+                                                              {CheckListBox4, &state.BlueList}};
+    for (const auto& [list, colours] : lists) {
+        walk(recipients, [&] {
+            const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
+            list->addCheckItem(
+                recipients.field(QStringLiteral("_ID")).asText() + QStringLiteral("  ") + name,
+                inColourList(name, *colours));
+        });
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class CheckListBox;
+class Dataset;
+class TForm1;
+
+// The settings tab "Настройки": the settings file's values and "Сохранить настройки".
+class SettingsTab : public QObject {
+  public:
+    SettingsTab(TForm1& form, QWidget* page);
+
+    void Button5Click();  // "Сохранить настройки"
+    // The three recipient check lists, one item per row of the recipients dataset, checked by
+    // the in-memory colour lists.
+    void fillColourLists(Dataset& recipients);
+
+    QPushButton* Button5;
+    QLineEdit* Edit2;  // database file
+    QLineEdit* Edit5;  // new password, masked; never shows a stored one
+    QLineEdit* Edit6;  // firm name
+    QLineEdit* Edit7;  // firm address
+    // Template paths: transport summary, route sheet, invoice, shift summary, TORG-12.
+    QLineEdit *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
+    QCheckBox *chbx_1, *chbx_2, *chbx_3, *chbx_4, *chbx_5;
+    QLabel* Label28;        // "Сводная транспорта"
+    QPushButton* Button10;  // "Редактировать отмеченный шаблон печати"
+    CheckListBox* CheckListBox2;  // yellow
+    CheckListBox* CheckListBox3;  // green
+    CheckListBox* CheckListBox4;  // blue
+    QCheckBox* chbx_ingredient;
+    QCheckBox* chbx_personal;
+
+  private:
+    void writeText(const char* section, const char* key, const QLineEdit* edit);
+    void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
+
+    TForm1& form_;
+};

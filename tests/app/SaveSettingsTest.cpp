@@ -1,0 +1,122 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "ShellFixture.h"
+#include "app/Password.h"
+#include "app/Settings.h"
+#include "app/SettingsTab.h"
+#include "catalogs/CatalogsTab.h"
+#include "orders/OrderTab.h"
+#include "widgets/Bounds.h"
+#include "widgets/CheckListBox.h"
+
+class SaveSettingsTest : public ShellTest {
+  protected:
+    std::unique_ptr<TForm1> loggedIn() {
+        db.exec(QStringLiteral(
+            "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (10, 'Колос', 0, 1);"
+            "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (11, 'Каравай', 0, 2);"));
+        auto f = open();
+        EXPECT_TRUE(login(*f, QString::fromLatin1(kDefault)));
+        dialogs.shown.clear();
+        return f;
+    }
+
+    void save(TForm1& f) { f.settings->Button5->click(); }
+};
+
+TEST_F(SaveSettingsTest, FirstSaveWithoutAnyFileCreatesItInTheWorkingDirectory) {
+    auto f = loggedIn();
+    f->move(15, 25);
+    f->resize(1100, 700);
+    f->settings->Edit6->setText(QStringLiteral("ООО \"Колос\", ИНН 7701"));
+    f->settings->Edit11->setText(QStringLiteral("/шаблоны/svods.lrf"));
+    f->settings->CheckListBox2->setChecked(1, true);
+    save(*f);
+    EXPECT_EQ(dialogs.texts("message"), QStringList{"Записано"});
+    EXPECT_FALSE(QFile::exists(programIni()));
+    Settings ini(workIni());
+    EXPECT_EQ(ini.value("DB", "DataBaseName"), db.dir() + "korvel.db");
+    EXPECT_EQ(ini.value("User", "Passwd"), std::nullopt);
+    EXPECT_EQ(ini.value("Firm", "NameFirm"), QStringLiteral("ООО \"Колос\", ИНН 7701"));
+    EXPECT_EQ(ini.value("Firm", "AdressFirm"), QStringLiteral("Адрес"));
+    EXPECT_EQ(ini.value("Forms", "svods"), QStringLiteral("/шаблоны/svods.lrf"));
+    EXPECT_EQ(ini.value("Forms", "torg12"), db.dir() + "torg12.lrf");
+    EXPECT_EQ(ini.value("items", "top"), QStringLiteral("25"));
+    EXPECT_EQ(ini.value("items", "left"), QStringLiteral("15"));
+    EXPECT_EQ(ini.value("items", "height"), QStringLiteral("700"));
+    EXPECT_EQ(ini.value("items", "width"), QStringLiteral("1100"));
+    EXPECT_EQ(ini.value("items", "personal"), QStringLiteral("1"));
+    EXPECT_EQ(ini.value("items", "ingredient"), QStringLiteral("1"));
+    EXPECT_EQ(ini.value("ColColor", "spisok1"), QStringLiteral("0;11  Каравай"));
+    EXPECT_EQ(ini.value("ColColor", "spisok2"), QStringLiteral("0"));
+    EXPECT_EQ(f->state.YellowList, QStringLiteral("0;11  Каравай"));
+
+    // The next start reads it back.
+    auto again = open();
+    EXPECT_EQ(again->pos(), QPoint(15, 25));
+    EXPECT_EQ(again->size(), QSize(1100, 700));
+    EXPECT_EQ(again->settings->Edit6->text(), QStringLiteral("ООО \"Колос\", ИНН 7701"));
+}
+
+TEST_F(SaveSettingsTest, TheOptionsTakeEffectAtTheSave) {
+    auto f = loggedIn();
+    f->settings->chbx_personal->setChecked(false);
+    f->settings->chbx_ingredient->setChecked(false);
+    EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);
+    save(*f);
+    EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 416);
+    EXPECT_TRUE(f->orders->CheckListBox1->isHidden());
+    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(
+        f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet13)));
+    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(
+        f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet12)));
+    Settings ini(workIni());
+    EXPECT_EQ(ini.value("items", "personal"), QStringLiteral("0"));
+    EXPECT_EQ(ini.value("items", "ingredient"), QStringLiteral("0"));
+}
+
+TEST_F(SaveSettingsTest, EmptyListsKeepTheirColoursAndEmptyPasswordKeepsThePassword) {
+    writeIni("[User]\nPasswd=Baker-1\n[ColColor]\nspisok3=0;77  Старый\n");
+    auto f = open();
+    ASSERT_TRUE(login(*f, QString::fromLatin1(kDefault)));  // no recipients: lists stay empty
+    save(*f);
+    Settings ini(programIni());
+    EXPECT_EQ(ini.value("User", "Passwd"), QStringLiteral("Baker-1"));
+    EXPECT_EQ(ini.value("ColColor", "spisok3"), QStringLiteral("0;77  Старый"));
+    EXPECT_EQ(ini.value("ColColor", "spisok1"), std::nullopt);
+    EXPECT_EQ(f->state.BlueList, QStringLiteral("0;77  Старый"));
+}
+
+TEST_F(SaveSettingsTest, ANewPasswordIsStoredHashedAndOnlyItOpensTheNextStart) {
+    auto f = loggedIn();
+    f->settings->Edit5->setText(QStringLiteral("Новый-9"));
+    save(*f);
+    const QString stored = Settings(workIni()).value("User", "Passwd").value_or(QString());
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_FALSE(readFile(workIni()).contains("Новый-9"));
+    for (const auto& shown : dialogs.shown) EXPECT_FALSE(shown.text.contains("Новый-9"));
+    EXPECT_TRUE(passwordMatches(QStringLiteral("Baker-1"), f->state.LoginPassword));  // this run
+
+    auto next = open();
+    EXPECT_TRUE(next->settings->Edit5->text().isEmpty());
+    EXPECT_FALSE(login(*next, QString::fromLatin1(kDefault)));
+    EXPECT_FALSE(login(*next, QStringLiteral("новый-9")));
+    EXPECT_TRUE(login(*next, QStringLiteral("Новый-9")));
+}
+
+TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
+    auto f = loggedIn();
+    f->settings->chbx_personal->setChecked(false);
+    f->settings->CheckListBox2->setChecked(0, true);
+    work.remove();  // the working directory, where the settings file would go, is gone
+    save(*f);
+    ASSERT_EQ(dialogs.texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.texts("error")[0].contains("korvel_l.ini"));
+    EXPECT_EQ(dialogs.texts("message"), QStringList());
+    EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);  // the option was not applied
+    EXPECT_EQ(f->state.YellowList, QStringLiteral("0"));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/DatabaseError.h"
+
+#include <QString>
+#include <ostream>
+
+// QString in GoogleTest messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The text of the DatabaseError that the call raises, or "(no error)".
+template <typename F>
+QString databaseErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const DatabaseError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(no error)");
+}

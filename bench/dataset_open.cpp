@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <deque>
 #include <malloc.h>
 #include <map>
 #include <sqlite3.h>
@@ -93,14 +94,15 @@ size_t heapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-// What a plain loop over the C API keeps: every value, owned, row after row.
+// What a plain loop over the C API keeps: every value, owned, row after row, in the same kind
+// of container as the dataset's rows.
 using BareValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
 
-std::vector<BareValue> bareRead(sqlite3* db) {
+std::deque<BareValue> bareRead(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr), db);
     const int columns = sqlite3_column_count(stmt);
-    std::vector<BareValue> cells;
+    std::deque<BareValue> cells;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
@@ -122,12 +124,12 @@ void BM_BareSqliteLoop(benchmark::State& state) {
     sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const size_t before = heapInUse();
     {
-        const std::vector<BareValue> cells = bareRead(db);
+        const std::deque<BareValue> cells = bareRead(db);
         state.counters["rows_MB"] = double(heapInUse() - before) / 1e6;
     }
     for (auto _ : state) {
-        std::vector<BareValue> cells = bareRead(db);
-        benchmark::DoNotOptimize(cells.data());
+        std::deque<BareValue> cells = bareRead(db);
+        benchmark::DoNotOptimize(cells.size());
     }
     sqlite3_close(db);
 }

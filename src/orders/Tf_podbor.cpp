@@ -1,9 +1,9 @@
 #include "orders/Tf_podbor.h"
 
 #include "app/TForm1.h"
+#include "data/Walk.h"
 #include "orders/OrderTab.h"
 #include "orders/Trim.h"
-#include "orders/Walk.h"
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"

@@ -170,7 +170,7 @@ void BM_OrderGridLoad(benchmark::State& state) {
     sqlite3* bare = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
     const double before = residentMb();
-    double loadTotal = 0, bareTotal = 0;
+    double loadTotal = 0, bareTotal = 0, firstLoad = 0, firstBare = 0;
     for (auto _ : state) {
         dlg.answers.push_back(true);
         Clock::time_point start = Clock::now();
@@ -181,7 +181,12 @@ void BM_OrderGridLoad(benchmark::State& state) {
 
         start = Clock::now();
         benchmark::DoNotOptimize(bareRead(bare));
-        bareTotal += seconds(start);
+        const double bareRun = seconds(start);
+        bareTotal += bareRun;
+        if (firstLoad == 0) {
+            firstLoad = load;
+            firstBare = bareRun;
+        }
         QApplication::processEvents();
     }
     sqlite3_close(bare);
@@ -195,6 +200,8 @@ void BM_OrderGridLoad(benchmark::State& state) {
     state.counters["load_ms"] = loadTotal / n * 1000;
     state.counters["bare_sqlite_ms"] = bareTotal / n * 1000;
     state.counters["ratio"] = loadTotal / bareTotal;
+    // The first load of a window, while its datasets still grow to the size of the rows.
+    state.counters["first_ratio"] = firstLoad / firstBare;
     state.counters["rss_growth_MB"] = residentMb() - before;
     state.counters["peak_rss_MB"] = peakMb();
 }

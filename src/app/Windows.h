@@ -10,7 +10,7 @@ class TForm2;
 // The program's windows, created in this order at start-up and kept until it ends; the main
 // window knows the others.
 class Windows {
-public:
+  public:
     Windows();
     ~Windows();
 

@@ -43,8 +43,8 @@ DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<
     return g;
 }
 
-GridColumn column(const char* field, const char* title) {
-    return {QString::fromLatin1(field), QString::fromUtf8(title)};
+GridColumn column(const char* field, const char* title, int width) {
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
 
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
-
-#include <QString>
 
 class QDateEdit;
 class QGroupBox;
@@ -32,7 +32,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int wi
 // A data grid on a dataset with the columns given.
 DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<GridColumn> columns,
                int left, int top, int width, int height);
-GridColumn column(const char* field, const char* title);
+GridColumn column(const char* field, const char* title, int width = 64);
 // A page of a tab control.
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption);
 void setTabVisible(QTabWidget* tabs, QWidget* page, bool visible);

@@ -40,7 +40,7 @@ Value parseCell(const QString& text, const FieldDef& field) {
 // Rows and columns of the dataset as the view knows them; row and field changes of the dataset
 // reach the view through sync().
 class DBGrid::Model : public QAbstractTableModel {
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
     Dataset* ds = nullptr;
@@ -88,14 +88,17 @@ public:
         const int field = fieldOf(index);
         if (field < 0) return {};
         switch (role) {
-            case Qt::DisplayRole: return valueText(shownValue(index.row(), field));
-            case Qt::EditRole: return editText(shownValue(index.row(), field));
+            case Qt::DisplayRole:
+                return valueText(shownValue(index.row(), field));
+            case Qt::EditRole:
+                return editText(shownValue(index.row(), field));
             case Qt::TextAlignmentRole: {
                 const FieldKind kind = ds->fields()[size_t(field)].kind;
                 const bool number = kind == FieldKind::Integer || kind == FieldKind::Decimal;
                 return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             }
-            default: return {};
+            default:
+                return {};
         }
     }
 
@@ -127,7 +130,7 @@ public:
         return done;
     }
 
-private:
+  private:
     // Dataset column of every grid column (-1 for a field the dataset lacks).
     std::vector<int> resolveFields() const {
         std::vector<int> out;
@@ -232,8 +235,8 @@ void DBGrid::showCurrent() {
     QScopedValueRollback guard(syncing_, true);
     const int col = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex index = model_->index(row, col);
-    selectionModel()->setCurrentIndex(index,
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
 

@@ -191,7 +191,8 @@ void TStringGrid::updateScrollBars() {
 
 QRect TStringGrid::cellRect(int col, int row) const {
     if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return {};
-    const int x = colEdges()[size_t(col)] - (col >= fixedCols_ ? horizontalScrollBar()->value() : 0);
+    const int x =
+        colEdges()[size_t(col)] - (col >= fixedCols_ ? horizontalScrollBar()->value() : 0);
     const int y = rowEdges()[size_t(row)] - (row >= fixedRows_ ? verticalScrollBar()->value() : 0);
     return QRect(x, y, colWidths_[size_t(col)], rowHeights_[size_t(row)]);
 }
@@ -215,7 +216,8 @@ void TStringGrid::ensureVisible(int col, int row) {
         if (i < fixed) return;
         int v = bar->value();
         if (edges[size_t(i) + 1] - v > view) v = edges[size_t(i) + 1] - view;
-        if (edges[size_t(i)] - v < edges[size_t(fixed)]) v = edges[size_t(i)] - edges[size_t(fixed)];
+        if (edges[size_t(i)] - v < edges[size_t(fixed)])
+            v = edges[size_t(i)] - edges[size_t(fixed)];
         bar->setValue(v);
     };
     reveal(horizontalScrollBar(), colEdges(), col, fixedCols_, viewport()->width());
@@ -408,14 +410,32 @@ bool TStringGrid::navigate(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     int c = col_, r = row_;
     switch (event->key()) {
-        case Qt::Key_Left: --c; break;
-        case Qt::Key_Right: ++c; break;
-        case Qt::Key_Up: --r; break;
-        case Qt::Key_Down: ++r; break;
-        case Qt::Key_Home: c = fixedCols_; if (ctrl) r = fixedRows_; break;
-        case Qt::Key_End: c = lastCol; if (ctrl) r = lastRow; break;
-        case Qt::Key_PageUp: r = pageRow(r, -1); break;
-        case Qt::Key_PageDown: r = pageRow(r, 1); break;
+        case Qt::Key_Left:
+            --c;
+            break;
+        case Qt::Key_Right:
+            ++c;
+            break;
+        case Qt::Key_Up:
+            --r;
+            break;
+        case Qt::Key_Down:
+            ++r;
+            break;
+        case Qt::Key_Home:
+            c = fixedCols_;
+            if (ctrl) r = fixedRows_;
+            break;
+        case Qt::Key_End:
+            c = lastCol;
+            if (ctrl) r = lastRow;
+            break;
+        case Qt::Key_PageUp:
+            r = pageRow(r, -1);
+            break;
+        case Qt::Key_PageDown:
+            r = pageRow(r, 1);
+            break;
         case Qt::Key_Tab:
             if (c == lastCol && r == lastRow) return false;  // the focus moves on
             if (++c > lastCol) {
@@ -430,7 +450,8 @@ bool TStringGrid::navigate(QKeyEvent* event) {
                 --r;
             }
             break;
-        default: return false;
+        default:
+            return false;
     }
     moveCurrent(std::clamp(c, fixedCols_, lastCol), std::clamp(r, fixedRows_, lastRow));
     return true;
@@ -461,10 +482,15 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_F2:
         case Qt::Key_Return:
-        case Qt::Key_Enter: startEditing(cell(col_, row_), true); return;
+        case Qt::Key_Enter:
+            startEditing(cell(col_, row_), true);
+            return;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: focusNextPrevChild(event->key() == Qt::Key_Tab); return;
-        default: break;
+        case Qt::Key_Backtab:
+            focusNextPrevChild(event->key() == Qt::Key_Tab);
+            return;
+        default:
+            break;
     }
     if (!typeKey(event)) QAbstractScrollArea::keyPressEvent(event);
 }
@@ -492,21 +518,28 @@ bool TStringGrid::editorKey(QKeyEvent* event) {
     if (onKeyDown) onKeyDown(event);
     if (!editing_) return true;
     switch (event->key()) {
-        case Qt::Key_Escape: cancelEditing(); return true;
+        case Qt::Key_Escape:
+            cancelEditing();
+            return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: finishEditing(); return true;
+        case Qt::Key_Enter:
+            finishEditing();
+            return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
+            navigate(event);
+            return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            if (!navigate(event) && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+            if (!navigate(event)) {  // past the last cell: the focus moves on
                 finishEditing();
                 focusNextPrevChild(event->key() == Qt::Key_Tab);
             }
             return true;
-        default: return typeKey(event);
+        default:
+            return typeKey(event);
     }
 }
 
@@ -567,7 +600,9 @@ void TStringGrid::startEditing(const QString& initial, bool selectAll) {
     editor_->setFocus();
 }
 
-void TStringGrid::placeEditor() { editor_->setGeometry(cellRect(col_, row_).adjusted(0, 0, -1, -1)); }
+void TStringGrid::placeEditor() {
+    editor_->setGeometry(cellRect(col_, row_).adjusted(0, 0, -1, -1));
+}
 
 void TStringGrid::finishEditing() {
     if (!editing_) return;

@@ -107,8 +107,10 @@ TEST(TStringGrid, TypingEditsTheCurrentCellThroughKeyPress) {
     };
     // Letters dropped, a full stop turned into a comma, before and while the editor is open.
     grid.onKeyPress = [](QChar& ch) {
-        if (ch.isLetter()) ch = QChar();
-        else if (ch == QLatin1Char('.')) ch = QLatin1Char(',');
+        if (ch.isLetter())
+            ch = QChar();
+        else if (ch == QLatin1Char('.'))
+            ch = QLatin1Char(',');
     };
 
     QTest::keyClicks(&grid, QStringLiteral("a1b.5"));
@@ -203,13 +205,22 @@ TEST(TStringGrid, NavigationKeysAndRefusedCells) {
         asked.push_back({c, r});
         can = r != 3;
     };
-    struct Step { Qt::Key key; Qt::KeyboardModifiers mods; int col, row; };
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int col, row;
+    };
     const Step steps[] = {
-        {Qt::Key_Right, {}, 2, 1},          {Qt::Key_End, {}, 4, 1},
-        {Qt::Key_Tab, {}, 1, 2},            {Qt::Key_Backtab, {}, 4, 1},
-        {Qt::Key_Home, {}, 1, 1},           {Qt::Key_Left, {}, 1, 1},
-        {Qt::Key_Down, {}, 1, 2},           {Qt::Key_Down, {}, 1, 2},  // row 3 refused
-        {Qt::Key_End, Qt::ControlModifier, 4, 39}, {Qt::Key_Home, Qt::ControlModifier, 1, 1},
+        {Qt::Key_Right, {}, 2, 1},
+        {Qt::Key_End, {}, 4, 1},
+        {Qt::Key_Tab, {}, 1, 2},
+        {Qt::Key_Backtab, {}, 4, 1},
+        {Qt::Key_Home, {}, 1, 1},
+        {Qt::Key_Left, {}, 1, 1},
+        {Qt::Key_Down, {}, 1, 2},
+        {Qt::Key_Down, {}, 1, 2},  // row 3 refused
+        {Qt::Key_End, Qt::ControlModifier, 4, 39},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 1},
     };
     for (const Step& s : steps) {
         QTest::keyClick(&grid, s.key, s.mods);

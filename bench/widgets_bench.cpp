@@ -1,0 +1,113 @@
+// Widget speed: the order grid's size (301 rows x 102 columns) filled and repainted, and a
+// data-aware grid over 100,000 rows reopened and followed.
+#include "data/Dataset.h"
+#include "widgets/DBGrid.h"
+#include "widgets/TStringGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 301, kCols = 102, kDbRows = 100000;
+
+void fill(TStringGrid& grid) {
+    grid.setRowCount(kRows);
+    grid.setColCount(kCols);
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 2; c < kCols; ++c) grid.setCell(c, r, QStringLiteral("12-3"));
+}
+
+void BM_StringGridFill(benchmark::State& state) {
+    TStringGrid grid;
+    grid.show();
+    for (auto _ : state) {
+        grid.clearCells();
+        fill(grid);
+    }
+}
+BENCHMARK(BM_StringGridFill)->Unit(benchmark::kMillisecond);
+
+// A full-screen grid painted by the default drawing or by a handler that paints every cell.
+void BM_StringGridRender(benchmark::State& state) {
+    TStringGrid grid;
+    fill(grid);
+    if (state.range(0)) {
+        grid.onDrawCell = [&grid](QPainter& p, int c, int r, const QRect& rect) {
+            p.fillRect(rect, r % 3 ? Qt::white : Qt::yellow);
+            p.drawText(rect.left() + 5, rect.top() + 1 + p.fontMetrics().ascent(), grid.cell(c, r));
+        };
+    }
+    grid.resize(1280, 1000);
+    grid.show();
+    for (auto _ : state) benchmark::DoNotOptimize(grid.render());
+}
+BENCHMARK(BM_StringGridRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A file with 100,000 rows.
+struct BigTable {
+    QTemporaryDir dir;
+    Dataset ds{QStringLiteral("Big")};
+    BigTable() {
+        QFile file(dir.filePath(QStringLiteral("big.db")));
+        file.open(QIODevice::WriteOnly);  // an empty file is an empty database
+        file.close();
+        ds.setFileName(file.fileName());
+        ds.execSql(QStringLiteral(
+            "create table T (_ID integer primary key, FDESCR varchar(255), FSUM decimal(15,4))"));
+        ds.execSql(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n "
+                                  "where x < ?) insert into T select x, 'name ' || x, x * 1.25 "
+                                  "from n"),
+                   {kDbRows});
+    }
+    void reopen() { ds.query(QStringLiteral("select * from T order by _ID")); }
+};
+
+// Reopening the dataset alone, as the baseline for the grid below.
+void BM_DatasetReopen(benchmark::State& state) {
+    BigTable t;
+    for (auto _ : state) t.reopen();
+}
+BENCHMARK(BM_DatasetReopen)->Unit(benchmark::kMillisecond);
+
+void BM_DBGridReopen(benchmark::State& state) {
+    BigTable t;
+    DBGrid grid;
+    grid.setDataset(&t.ds);
+    grid.resize(800, 600);
+    grid.show();
+    for (auto _ : state) {
+        t.reopen();
+        benchmark::DoNotOptimize(grid.grab());
+    }
+}
+BENCHMARK(BM_DBGridReopen)->Unit(benchmark::kMillisecond);
+
+void BM_DBGridFollowsCurrentRow(benchmark::State& state) {
+    BigTable t;
+    t.reopen();
+    DBGrid grid;
+    grid.setDataset(&t.ds);
+    grid.resize(800, 600);
+    grid.show();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 7919) % kDbRows;
+        t.ds.moveTo(row);
+    }
+}
+BENCHMARK(BM_DBGridFollowsCurrentRow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "widgets/DBGrid.h"
+
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three prices in a fresh database, shown by a grid on their dataset.
+struct DBGridTest : ::testing::Test {
+    TestDb db;
+    Dataset prices{QStringLiteral("SqlRASCEN")};
+    DBGrid grid;
+
+    void SetUp() override {
+        db.exec(
+            QStringLiteral("insert into TRASCEN (_ID, FTOVAR, FCENAZ) values "
+                           "(1, 10, 2.5), (2, 11, 1.2345), (3, 12, NULL)"));
+        prices.setFileName(db.path());
+        prices.query(QStringLiteral("select _ID, FTOVAR, FCENAZ from TRASCEN order by _ID"));
+        grid.setDataset(&prices);
+        grid.resize(400, 300);
+        grid.show();
+    }
+
+    QString text(int row, int col, int role = Qt::DisplayRole) {
+        return grid.model()->index(row, col).data(role).toString();
+    }
+    void click(int row, int col) {
+        const QModelIndex index = grid.model()->index(row, col);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+    }
+};
+
+}  // namespace
+
+TEST_F(DBGridTest, ShowsFieldsOrChosenColumns) {
+    QAbstractItemModel* m = grid.model();
+    ASSERT_EQ(m->columnCount(), 3);
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("FCENAZ"));
+    EXPECT_EQ(text(0, 2), QStringLiteral("2,5"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("1,234"));
+    EXPECT_EQ(text(1, 2, Qt::EditRole), QStringLiteral("1,2345")) << "editing keeps every digit";
+    EXPECT_EQ(text(2, 2), QString());
+
+    grid.setColumns({{QStringLiteral("FCENAZ"), QStringLiteral("Цена"), 90},
+                     {QStringLiteral("_ID"), QStringLiteral("№"), 30}});
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Цена"));
+    EXPECT_EQ(text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.columnWidth(0), 90);
+
+    // Reopening keeps the columns and their widths; a missing field shows empty cells.
+    grid.setColumnWidth(1, 44);
+    prices.query(QStringLiteral("select _ID, FTOVAR, FCENAZ from TRASCEN where _ID > 1"));
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(text(0, 0), QStringLiteral("1,234"));
+    EXPECT_EQ(grid.columnWidth(1), 44);
+    prices.query(QStringLiteral("select _ID from TRASCEN"));
+    EXPECT_EQ(text(0, 0), QString());
+    EXPECT_EQ(grid.columnWidth(0), 90);
+
+    prices.close();
+    EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST_F(DBGridTest, CurrentRowFollowsTheDatasetBothWays) {
+    QSignalSpy clicked(&grid, &DBGrid::cellClicked);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    prices.moveTo(2);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+
+    click(1, 1);
+    EXPECT_EQ(prices.recNo(), 1);
+    EXPECT_EQ(clicked.count(), 1);
+
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(prices.recNo(), 2);
+
+    prices.query(QStringLiteral("select _ID, FCENAZ from TRASCEN order by _ID desc"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(text(0, 0), QStringLiteral("3"));
+}
+
+TEST_F(DBGridTest, CellEditsGoIntoTheDataset) {
+    ScopedDialogs dialogs;
+    QAbstractItemModel* m = grid.model();
+    ASSERT_TRUE(m->setData(m->index(1, 2), QStringLiteral("3,75")));
+    EXPECT_EQ(prices.state(), Dataset::State::Edit);
+    EXPECT_EQ(prices.recNo(), 1);
+    EXPECT_EQ(prices.field(QStringLiteral("FCENAZ")).asText(), QStringLiteral("3,75"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("3,75"));
+
+    // Moving to another row keeps the change in the dataset, and the click still counts.
+    QSignalSpy clicked(&grid, &DBGrid::cellClicked);
+    click(0, 0);
+    EXPECT_EQ(prices.state(), Dataset::State::Browse);
+    EXPECT_EQ(prices.recNo(), 0);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(text(1, 2), QStringLiteral("3,75"));
+
+    // A row being inserted is posted by the move and shows up as a new row.
+    prices.append();
+    prices.field(QStringLiteral("FTOVAR")).setValue(13);
+    click(1, 0);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(text(3, 1), QStringLiteral("13"));
+    EXPECT_EQ(prices.recNo(), 1);
+    EXPECT_EQ(clicked.count(), 2);
+
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("abc")));
+    ASSERT_EQ(dialogs.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(dialogs.texts(QStringLiteral("error"))[0].contains(QStringLiteral("\"abc\"")));
+    EXPECT_EQ(text(0, 1), QStringLiteral("10"));
+
+    ASSERT_TRUE(m->setData(m->index(0, 2), QString()));
+    EXPECT_TRUE(prices.field(QStringLiteral("FCENAZ")).isNull());
+
+    grid.setReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("5")));
+}
+
+TEST_F(DBGridTest, TitlesReportTheirFieldAndColumnsFitTheirContents) {
+    grid.setColumns({{QStringLiteral("FTOVAR"), QStringLiteral("Очень длинный заголовок"), 20},
+                     {QStringLiteral("_ID"), QStringLiteral("№"), 200}});
+    QSignalSpy titles(&grid, &DBGrid::titleClicked);
+    QHeaderView* header = grid.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles[0][0].toString(), QStringLiteral("_ID"));
+
+    grid.autoSizeColumns();
+    const QFontMetrics fm(header->font());
+    EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Очень длинный заголовок")));
+    EXPECT_LT(grid.columnWidth(1), 100);
+}

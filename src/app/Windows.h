@@ -3,6 +3,7 @@
 #include <memory>
 
 class TForm1;
+class Tf_podbor;
 class Tf_print_n;
 class TForm2;
 
@@ -14,6 +15,7 @@ class Windows {
     ~Windows();
 
     std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<Tf_podbor> f_podbor;
     std::unique_ptr<Tf_print_n> f_print_n;
     std::unique_ptr<TForm2> Form2;
 };

@@ -1,9 +1,102 @@
 #include "orders/OrderTab.h"
 
-void OrderTab::StringGrid1DrawCell(QPainter&, int, int, const QRect&) {}
-void OrderTab::StringGrid1SelectCell(int, int, bool&) {}
-void OrderTab::StringGrid1EditingDone() {}
-void OrderTab::StringGrid1Enter() {}
-void OrderTab::StringGrid1KeyDown(QKeyEvent*) {}
-void OrderTab::StringGrid1KeyPress(QChar&) {}
-void OrderTab::SpeedButton17Click() {}
+#include "app/ColourList.h"
+#include "app/KeyFilters.h"
+#include "app/TForm1.h"
+#include "orders/Tf_podbor.h"
+#include "orders/Trim.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
+
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+void drawText(QPainter& p, int x, int top, const QString& text, const QColor& color) {
+    p.setPen(color);
+    p.drawText(QPoint(x, top + 1 + p.fontMetrics().ascent()), text);
+}
+
+}  // namespace
+
+void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
+    WindowState& state = form_.state;
+    state.RouteGridDrawing = 0;
+    const TStringGrid& grid = *StringGrid1;
+    const QPalette& palette = grid.palette();
+    const QString name = grid.cell(0, row);
+    QColor background = palette.color(QPalette::Base);
+    if (col == 0 || row == 0) background = palette.color(QPalette::Button);
+    else if (inColourList(name, state.YellowList)) background = Qt::yellow;
+    if (col == 1) {
+        background = palette.color(QPalette::Button);
+        if (inColourList(name, state.GreenList)) background = QColor(0, 128, 0);
+        if (inColourList(name, state.BlueList)) background = Qt::blue;
+    }
+    p.fillRect(rect, background);
+
+    p.setFont(grid.font());
+    const QString text = grid.cell(col, row);
+    if (col >= 1 && row >= 1) {
+        const bool edited = col == state.EditCol && row == state.EditRow;
+        // The text begins at the cell's middle: Left + (Right - Left + 1) div 2 with Right the
+        // first pixel past the cell.
+        drawText(p, rect.left() + (rect.width() + 1) / 2, rect.top(), text,
+                 edited ? Qt::red : Qt::black);
+    }
+    if (col == 0) {
+        drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
+        if (row == state.SelRow) drawText(p, rect.left() + 5, rect.top(), text, Qt::red);
+    }
+    if (row == 0) drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
+}
+
+void OrderTab::StringGrid1SelectCell(int, int row, bool&) {
+    form_.state.SelRow = row;
+    form_.update();
+}
+
+void OrderTab::StringGrid1EditingDone() {
+    WindowState& state = form_.state;
+    state.EditRow = StringGrid1->row();
+    state.EditCol = StringGrid1->col();
+    if (StringGrid1->cell(state.EditCol, state.EditRow).isEmpty())
+        StringGrid1->setCell(state.EditCol, state.EditRow, QStringLiteral("X"));
+}
+
+void OrderTab::StringGrid1Enter() {
+    StringGrid1->setOptions(StringGrid1->options() & ~TStringGrid::goRowSelect);
+}
+
+void OrderTab::StringGrid1KeyDown(QKeyEvent* key) {
+    if (key->key() != Qt::Key_F5) return;
+    Tf_podbor& window = *form_.f_podbor;
+    window.Label1->setText(trimText(StringGrid1->cell(0, StringGrid1->row())));
+    window.Label1->adjustSize();
+    window.DateEdit3->setDate(QDate::currentDate());
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    window.move(screenWidth - window.width() - 5, form_.y());
+    window.show();
+}
+
+void OrderTab::StringGrid1KeyPress(QChar& key) { Klava2(key); }
+
+void OrderTab::SpeedButton17Click() {
+    if (!dialogs().question(
+            QStringLiteral("ПРЕДУПРЕЖДЕНИЕ!Установите правильно дату, смену,состав смены,транспорт "
+                           "сразу после очистки. Очистить, не выделенные желтыи цветом, строки? "),
+            QStringLiteral("ОСТОРОЖНО!Очистка сетки")))
+        return;
+    TStringGrid& grid = *StringGrid1;
+    const QString& yellow = form_.state.YellowList;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString id = grid.cell(1, row);
+        if (id.isEmpty() || !yellow.contains(id))
+            for (int col = 1; col < grid.colCount(); ++col) grid.setCell(col, row, QString());
+    }
+}

@@ -1,5 +1,168 @@
 #include "orders/OrderTab.h"
 
-void OrderTab::SpeedButton1Click() {}
+#include "app/TForm1.h"
+#include "data/IdList.h"
+#include "data/Walk.h"
+#include "orders/Trim.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
 
-void OrderTab::DBGrid12CellClick() {}
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHash>
+#include <QPushButton>
+#include <QSpinBox>
+#include <stdexcept>
+
+namespace {
+
+using NameIndex = QHash<QString, QList<int>>;
+
+// Widens a column to the width of the text when that is wider; a column never narrows.
+void growColumn(TStringGrid& grid, int col, const QString& text) {
+    const int width = grid.textWidth(text);
+    if (width > grid.colWidth(col)) grid.setColWidth(col, width);
+}
+
+// A stored order as the grid shows it: the quantity, followed by "-" and the returns unless
+// the returns read "0".
+QString orderCellText(const Value& quantity, const Value& returns) {
+    const QString q = valueText(quantity);
+    const QString r = valueText(returns);
+    return r == u"0" ? q : trimText(q + u'-' + r);
+}
+
+// The worker id of a staff list item: the trimmed text up to its first space.
+int staffId(const QString& item) {
+    const QString text = trimText(item);
+    bool ok = false;
+    const int id = text.left(text.indexOf(u' ')).toInt(&ok);
+    if (!ok) throw std::invalid_argument(("not a worker id: " + item).toStdString());
+    return id;
+}
+
+// Rows 1..n: the recipients' trimmed names in column 0, which only grows to fit them; column 1
+// back to 40 pixels. Returns the rows of each name.
+NameIndex fillRows(TStringGrid& grid, Dataset& recipients) {
+    grid.setRowCount(recipients.recordCount() + 1);
+    grid.setColWidth(1, 40);
+    NameIndex rowsByName;
+    int row = 1;
+    const Field name = recipients.field(QStringLiteral("FDESCR"));
+    walk(recipients, [&] {
+        const QString text = trimText(name.asText());
+        grid.setCell(0, row, text);
+        growColumn(grid, 0, text + QStringLiteral("    "));
+        rowsByName[text].append(row++);
+    });
+    return rowsByName;
+}
+
+// Columns 2..m+1: the products' trimmed names in the header, each column growing to fit its
+// name. Returns the columns of each name.
+NameIndex fillColumns(TStringGrid& grid, Dataset& products) {
+    grid.setColCount(products.recordCount() + 2);
+    NameIndex colsByName;
+    int col = 2;
+    const Field name = products.field(QStringLiteral("FDESCR"));
+    walk(products, [&] {
+        const QString text = trimText(name.asText());
+        grid.setCell(col, 0, text);
+        growColumn(grid, col, text + u' ');
+        colsByName[text].append(col++);
+    });
+    return colsByName;
+}
+
+// Puts every order into each row of its recipient's name (the recipient id into column 1) and
+// each column of its product's name; an order read later overwrites an earlier one.
+void placeOrders(TStringGrid& grid, Dataset& orders, const NameIndex& rowsByName,
+                 const NameIndex& colsByName) {
+    const Field recipientId = orders.field(QStringLiteral("FMAGAZIN"));
+    const Field recipient = orders.field(QStringLiteral("FMAGAZIND"));
+    const Field product = orders.field(QStringLiteral("FTOVARD"));
+    const Field quantity = orders.field(QStringLiteral("FKOLVO"));
+    const Field returns = orders.field(QStringLiteral("fkolob"));
+    walk(orders, [&] {
+        const auto rows = rowsByName.constFind(trimText(recipient.asText()));
+        if (rows == rowsByName.cend()) return;
+        const auto cols = colsByName.constFind(trimText(product.asText()));
+        const bool hasColumn = cols != colsByName.cend();
+        const QString id = recipientId.asText();
+        const QString text = hasColumn ? orderCellText(quantity.value(), returns.value()) : QString();
+        for (int row : *rows) {
+            grid.setCell(1, row, id);
+            if (hasColumn)
+                for (int col : *cols) grid.setCell(col, row, text);
+        }
+    });
+}
+
+// Checks exactly the listed workers who are in the staff dataset and have a work record.
+void recheckStaff(CheckListBox& list, Dataset& staff, Dataset& work) {
+    for (int i = 0; i < list.count(); ++i) {
+        const int id = staffId(list.itemText(i));
+        if (staff.locate(QStringLiteral("_ID"), id) && work.locate(QStringLiteral("FRAB"), id))
+            list.setChecked(i, true);
+    }
+}
+
+}  // namespace
+
+void OrderTab::SpeedButton1Click() {
+    if (!dialogs().question(QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"),
+                            QStringLiteral("Загрузка сетки")))
+        return;
+    TStringGrid& grid = *StringGrid1;
+    grid.clearCells();
+    CheckListBox1->uncheckAll();
+    try {
+        Datasets& db = form_.db;
+        const bool byRoute = Chbx_marshrut->isChecked();
+        std::vector<Value> clients;
+        if (byRoute) {
+            clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
+                                  db.Sqlmagazin.name());
+            db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
+                                               "order by FINT")
+                                    .arg(parameterMarks(clients.size())),
+                                clients);
+        } else {
+            db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN  where FUD<>1 order by FINT"));
+        }
+        const NameIndex rowsByName = fillRows(grid, db.Sqlmagazin);
+
+        db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 order by FINT"));
+        const NameIndex colsByName = fillColumns(grid, db.SqlNomenkl);
+
+        const QString date = DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const int shift = SpinEdit1->value();
+        std::vector<Value> params{date, shift};
+        QString sql = QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? and FUD<>1");
+        if (byRoute) {
+            sql += QStringLiteral(" and FMAGAZIN in (%1)").arg(parameterMarks(clients.size()));
+            params.insert(params.end(), clients.begin(), clients.end());
+        }
+        db.SqlZAKAZ.query(sql, params);
+        form_.state.DateZak = DateEdit3->text();
+        placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
+
+        for (QPushButton* b : {SpeedButton2, SpeedButton12, SpeedButton17}) b->setEnabled(true);
+        for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(false);
+
+        db.SqlRABOTA.query(QStringLiteral("select * from TRABOTA where FDATE=? and FSMENA=?"),
+                           {date, shift});
+        recheckStaff(*CheckListBox1, db.Sqlschtat, db.SqlRABOTA);
+
+        const bool emptyBooks = db.Sqlmagazin.field(QStringLiteral("_ID")).isNull() ||
+                                db.SqlTRANSPORT.field(QStringLiteral("_ID")).isNull();
+        dialogs().message(emptyBooks ? QStringLiteral("Заполните справочники!")
+                                     : QStringLiteral("Загружено"));
+    } catch (const std::exception&) {
+        // The load ends silently; what it did so far stays.
+    }
+}
+
+void OrderTab::DBGrid12CellClick() { DBGrid12->autoSizeColumns(); }

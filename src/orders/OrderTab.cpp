@@ -92,6 +92,8 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     font.setBold(true);
     font.setPixelSize(12);
     StringGrid1->setFont(font);
+    StringGrid1->setColCount(5);  // the string grid's usual initial shape
+    StringGrid1->setRowCount(5);
     StringGrid1->setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine |
                             TStringGrid::goVertLine | TStringGrid::goHorzLine |
                             TStringGrid::goRangeSelect | TStringGrid::goEditing |

@@ -1,0 +1,140 @@
+#include "orders/Tf_podbor.h"
+
+#include "app/TForm1.h"
+#include "data/Walk.h"
+#include "orders/OrderTab.h"
+#include "orders/Trim.h"
+#include "widgets/Bounds.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventGuard.h"
+#include "widgets/TStringGrid.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
+namespace {
+
+template <typename W>
+W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    setBounds(w, left, top, width, height);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->adjustSize();
+    l->move(left, top);
+    return l;
+}
+
+void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// A quantity as the window's list gives it: a decimal comma and no trailing zeros.
+QString quantityText(const Value& v) {
+    if (const Decimal* d = v.decimal()) return d->toPlainString();
+    return valueText(v);
+}
+
+}  // namespace
+
+Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
+    setObjectName(QStringLiteral("f_podbor"));
+    setWindowTitle(QStringLiteral("Подбор по предыдущей заявке получателя"));
+    setFixedSize(449, 666);
+    QFont narrow(QStringLiteral("Arial Narrow"));
+    narrow.setPixelSize(16);
+    setFont(narrow);
+
+    DateEdit3 = make<QDateEdit>(this, "DateEdit3", 296, 0, 143, 28);
+    DateEdit3->setCalendarPopup(true);
+    DateEdit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateEdit3->setDate(QDate::currentDate());
+    Label6 = label(this, "Label6", QStringLiteral("Смена"), 16, 0);
+    SpinEdit1 = make<QSpinBox>(this, "SpinEdit1", 8, 24, 50, 27);
+    SpinEdit1->setRange(1, 4);
+    SpinEdit1->setValue(1);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setBold(true);
+    SpinEdit1->setFont(bold);
+    setBackground(SpinEdit1, QPalette::Base, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    Label1 = label(this, "Label1", QStringLiteral("Клиент"), 72, 8);
+    QPalette maroon = Label1->palette();
+    maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    Label1->setPalette(maroon);
+    SpeedButton1 = make<QPushButton>(this, "SpeedButton1", 80, 32, 160, 22);
+    SpeedButton1->setText(QStringLiteral("Выбрать из БД"));
+    SpeedButton2 = make<QPushButton>(this, "SpeedButton2", 264, 32, 160, 22);
+    SpeedButton2->setText(QStringLiteral("Загрузить в сетку"));
+
+    DBGrid1 = make<DBGrid>(this, "DBGrid1", 0, 56, 448, 608);
+    DBGrid1->setReadOnly(true);
+    setBackground(DBGrid1, QPalette::Base, QColor(0xA6, 0xCA, 0xF0));  // clSkyBlue
+    DBGrid1->setDataset(&Sqlzakaz3);
+    DBGrid1->setColumns({{QStringLiteral("FTOVARD"), QStringLiteral("Изделие"), 69},
+                         {QStringLiteral("FKOLVO"), QStringLiteral("Кол-во"), 58},
+                         {QStringLiteral("FMAGAZIND"), QStringLiteral("Получатель"), 89}});
+
+    BitBtn1 = make<QPushButton>(this, "BitBtn1", 416, 636, 32, 29);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    FormCreate();
+}
+
+void Tf_podbor::FormCreate() {
+    const QString file = form_.state.ProgramDir + QStringLiteral("korvel.db");
+    SqlMAGAZIN.setFileName(file);
+    Sqlzakaz3.setFileName(file);
+}
+
+void Tf_podbor::SpeedButton1Click() {
+    if (!form_.state.LoggedIn) return;
+    const TStringGrid& grid = *form_.orders->StringGrid1;
+    const QString name = trimText(grid.cell(0, grid.row()));
+    SqlMAGAZIN.query(QStringLiteral("select _ID, FGROUP, FDESCR, FADRESS, FUD, FTRANSPORT, FINT "
+                                    "from TMAGAZIN where FDESCR=?"),
+                     {name});
+    if (SqlMAGAZIN.recordCount() == 0) {
+        dialogs().message(QStringLiteral("Нет такого-") + name);
+        return;
+    }
+    SqlMAGAZIN.first();
+    Sqlzakaz3.query(QStringLiteral("select _ID, FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, "
+                                   "FNAKL, FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM "
+                                   "from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? "
+                                   "order by _ID"),
+                    {SqlMAGAZIN.field(QStringLiteral("_ID")).value(),
+                     DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")), SpinEdit1->value()});
+    Label1->setText(SqlMAGAZIN.field(QStringLiteral("FDESCR")).asText());
+    Label1->adjustSize();
+    DBGrid1->autoSizeColumns();
+    SqlMAGAZIN.close();
+}
+
+void Tf_podbor::SpeedButton2Click() {
+    TStringGrid& grid = *form_.orders->StringGrid1;
+    const int row = grid.row();
+    const Field product = Sqlzakaz3.field(QStringLiteral("FTOVARD"));
+    const Field quantity = Sqlzakaz3.field(QStringLiteral("FKOLVO"));
+    walk(Sqlzakaz3, [&] {
+        const QString name = trimText(product.asText());
+        for (int col = 2; col < grid.colCount(); ++col)
+            if (grid.cell(col, 0) == name) grid.setCell(col, row, quantityText(quantity.value()));
+    });
+}
+
+void Tf_podbor::BitBtn1Click() { hide(); }

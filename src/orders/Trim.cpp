@@ -1,0 +1,16 @@
+#include "orders/Trim.h"
+
+namespace {
+
+bool blank(QChar c) { return c.unicode() <= u' '; }
+
+}  // namespace
+
+QString trimText(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    if (begin == 0 && end == text.size()) return text;
+    return text.mid(begin, end - begin);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The text without its leading and trailing spaces and control characters.
+QString trimText(const QString& text);

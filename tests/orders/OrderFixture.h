@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "orders/OrderTab.h"
+#include "orders/Tf_podbor.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "widgets/TStringGrid.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The main window and the selection window started over a fresh program folder, with helpers
+// that store reference rows and orders and log in.
+class OrderFixture : public ::testing::Test {
+protected:
+    OrderFixture();
+    ~OrderFixture() override;
+
+    static inline const QString kDate = QStringLiteral("2024-03-15");
+
+    // Stored rows; each returns its key.
+    qint64 addRecipient(const QString& name, int order = 0, int deleted = 0);
+    qint64 addProduct(const QString& name, int order = 0, int deleted = 0);
+    qint64 addTransport(const QString& name);
+    qint64 addRoute(const QString& name, const QString& clients);
+    qint64 addWorker(const QString& name);
+    void addWork(qint64 worker, const QString& date = kDate, int shift = 1);
+    qint64 addOrder(qint64 recipientId, const QString& recipient, const QString& product,
+                    const Value& quantity, const Value& returns = Decimal(),
+                    const QString& date = kDate, int shift = 1, int deleted = 0);
+
+    // Logs in with the installation's default password.
+    void login();
+    // Presses "Загрузить" for kDate and shift 1 and answers its question.
+    void load(bool answer = true);
+
+    TStringGrid& grid() { return *form->orders->StringGrid1; }
+    OrderTab& tab() { return *form->orders; }
+    // The cells of one row from column 0 to the last.
+    QStringList rowCells(int row);
+
+    TestDb db;
+    ScopedDialogs dlg;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tf_podbor> podbor;
+
+private:
+    qint64 insert(const QString& sql, const std::vector<Value>& params);
+};

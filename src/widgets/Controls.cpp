@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top) {
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const char* name) {
     auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
     const QSize size = l->sizeHint();
     setBounds(l, left, top, size.width(), size.height());
     return l;

@@ -21,8 +21,8 @@ W* make(QWidget* parent, const char* name, int left, int top, int width, int hei
     return w;
 }
 
-// A caption sized to its text.
-QLabel* label(QWidget* parent, const QString& text, int left, int top);
+// A caption sized to its text, named when a name is given.
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const char* name = nullptr);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height);
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,

@@ -1,6 +1,7 @@
 // The order grid load of 300 recipients by 100 products with 30,000 stored orders of the date and
 // shift, against a bare sqlite3 read of the same three queries in the same run.
 
+#include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
 #include "support/ScriptedDialogs.h"
@@ -151,12 +152,16 @@ void BM_OrderGridLoad(benchmark::State& state) {
     const QString path = dir.filePath(QStringLiteral("korvel.db"));
     makeDatabase(path);
 
+    QFile password(dir.filePath(QStringLiteral("korvel_default_password")));
+    password.open(QIODevice::WriteOnly);
+    password.write("bench\n");
+    password.close();
+    setProgramFolder(dir.path() + QLatin1Char('/'));
+
     ScopedDialogs dlg;
     TForm1 form;
-    form.db.setFileName(path);
-    form.state.LoggedIn = true;
-    form.db.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT where FUD<>1"));
-    form.db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD=0 order by FSTRING"));
+    dlg.passwords.push_back(QStringLiteral("bench"));
+    form.SpeedButton10Click();
     form.orders->DateEdit3->setDate(QDate::fromString(kDate, Qt::ISODate));
     form.show();
     QApplication::processEvents();
@@ -165,7 +170,7 @@ void BM_OrderGridLoad(benchmark::State& state) {
     sqlite3* bare = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
     const double before = residentMb();
-    double loadTotal = 0, bareTotal = 0;
+    double loadTotal = 0, bareTotal = 0, firstLoad = 0, firstBare = 0;
     for (auto _ : state) {
         dlg.answers.push_back(true);
         Clock::time_point start = Clock::now();
@@ -176,10 +181,16 @@ void BM_OrderGridLoad(benchmark::State& state) {
 
         start = Clock::now();
         benchmark::DoNotOptimize(bareRead(bare));
-        bareTotal += seconds(start);
+        const double bareRun = seconds(start);
+        bareTotal += bareRun;
+        if (firstLoad == 0) {
+            firstLoad = load;
+            firstBare = bareRun;
+        }
         QApplication::processEvents();
     }
     sqlite3_close(bare);
+    setProgramFolder(QString());
 
     if (dlg.texts(QStringLiteral("message")).last() != QStringLiteral("Загружено") ||
         grid.rowCount() != kRecipients + 1 || grid.colCount() != kProducts + 2 ||
@@ -189,6 +200,8 @@ void BM_OrderGridLoad(benchmark::State& state) {
     state.counters["load_ms"] = loadTotal / n * 1000;
     state.counters["bare_sqlite_ms"] = bareTotal / n * 1000;
     state.counters["ratio"] = loadTotal / bareTotal;
+    // The first load of a window, while its datasets still grow to the size of the rows.
+    state.counters["first_ratio"] = firstLoad / firstBare;
     state.counters["rss_growth_MB"] = residentMb() - before;
     state.counters["peak_rss_MB"] = peakMb();
 }

@@ -1,3 +1,9 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
@@ -5,12 +11,6 @@
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
 #include "widgets/TStringGrid.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -70,8 +70,7 @@ void TForm1::FormResize() {
     setHeight(r.StringGrid2, heightOf(r.DBGrid17));
     setHeight(r.GroupBox4, heightOf(r.GroupBox2));
     setTop(r.GroupBox16, heightOf(r.GroupBox4) - heightOf(r.GroupBox16) - 20);
-    setHeight(r.DBGrid16,
-              heightOf(r.GroupBox4) - topOf(r.DBGrid16) - heightOf(r.GroupBox16) - 20);
+    setHeight(r.DBGrid16, heightOf(r.GroupBox4) - topOf(r.DBGrid16) - heightOf(r.GroupBox16) - 20);
     const int T = PW / 3;
     setWidth(r.GroupBox2, 2 * T - 25);
     setLeft(r.GroupBox4, 2 * T - 15 - leftOf(r.GroupBox2));

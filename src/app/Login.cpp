@@ -1,3 +1,6 @@
+#include <QDateEdit>
+#include <QPushButton>
+
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
@@ -11,12 +14,10 @@
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
 
-#include <QDateEdit>
-#include <QPushButton>
-
 void TForm1::SpeedButton10Click() {
     const QString typed =
-        dialogs().password(QStringLiteral("Введите пароль доступа"), QStringLiteral("Пароль:"))
+        dialogs()
+            .password(QStringLiteral("Введите пароль доступа"), QStringLiteral("Пароль:"))
             .value_or(QString());
     if (!passwordMatches(typed, state.LoginPassword)) return;
     StartBD();

@@ -1,7 +1,8 @@
 #include "app/Password.h"
 
-#include <QFile>
 #include <sodium.h>
+
+#include <QFile>
 
 namespace {
 
@@ -11,7 +12,8 @@ constexpr char kEvenMask = 0x0A;
 
 // Positions counted from 1: index 0 is an odd position.
 QByteArray scramble(QByteArray bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(bytes[i] ^ (i % 2 ? kEvenMask : kOddMask));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ (i % 2 ? kEvenMask : kOddMask));
     return bytes;
 }
 

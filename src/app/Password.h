@@ -7,7 +7,7 @@
 
 // A settings password that is in none of the known forms.
 class ECryptError : public std::runtime_error {
-public:
+  public:
     ECryptError() : std::runtime_error("UnCryptString failed") {}
 };
 

@@ -1,12 +1,12 @@
 #include "app/ServiceTab.h"
 
-#include "widgets/Controls.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
+
+#include "widgets/Controls.h"
 
 namespace {
 

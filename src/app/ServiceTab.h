@@ -6,7 +6,7 @@ class QWidget;
 
 // The "Сервис" tab: a short guide and a picture.
 class ServiceTab {
-public:
+  public:
     explicit ServiceTab(QWidget* page);
 
     QPlainTextEdit* Memo3;

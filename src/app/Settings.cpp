@@ -6,6 +6,7 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+
 #include <stdexcept>
 
 namespace {
@@ -13,12 +14,13 @@ namespace {
 const QString kFileName = QStringLiteral("korvel_l.ini");
 
 class Ini {
-public:
+  public:
     explicit Ini(const QString& fileName) {
         ini_.SetUnicode(true);
         // A missing file reads as empty; one that exists but cannot be read must not be
         // overwritten by a save.
-        readable_ = ini_.LoadFile(QFile::encodeName(fileName).constData()) == SI_OK || !QFile::exists(fileName);
+        readable_ = ini_.LoadFile(QFile::encodeName(fileName).constData()) == SI_OK ||
+                    !QFile::exists(fileName);
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {
@@ -41,7 +43,7 @@ public:
                file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
     }
 
-private:
+  private:
     bool readable_ = false;
     CSimpleIniA ini_{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
 };
@@ -70,9 +72,9 @@ int Settings::readInt(const QString& section, const QString& key, int defaultVal
     bool ok = false;
     const int n = text->trimmed().toInt(&ok);
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("\"%1\" не является целым числом ([%2] %3)").arg(*text, section, key)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("\"%1\" не является целым числом ([%2] %3)")
+                                     .arg(*text, section, key)
+                                     .toStdString());
     return n;
 }
 

@@ -7,7 +7,7 @@
 // Nothing is kept between two accesses: every read loads the file, every write loads, changes
 // and saves it at once.
 class Settings {
-public:
+  public:
     explicit Settings(const QString& fileName);
     QString fileName() const { return fileName_; }
 
@@ -23,6 +23,6 @@ public:
     // the working directory).
     static QString locate(const QString& programDir);
 
-private:
+  private:
     QString fileName_;
 };

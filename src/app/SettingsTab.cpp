@@ -1,5 +1,11 @@
 #include "app/SettingsTab.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "app/ColourList.h"
 #include "app/Password.h"
 #include "app/ProgramDir.h"
@@ -10,12 +16,6 @@
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
-
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -55,10 +55,10 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     QGroupBox* firm =
         groupBox(page, nullptr, QStringLiteral("Реквизиты для накладных"), 316, 84, 400, 96);
     label(firm, QStringLiteral("Наименование,ИНН и т.д."), 8, 12);
-    Edit6 = make<QLineEdit>(firm, "Edit6", 176, 8, 212, 24);
+    Edit6 = make<QLineEdit>(firm, "Edit6", 186, 8, 202, 24);
     Edit6->setText(QStringLiteral("Наименование фирмы"));
     label(firm, QStringLiteral("Адрес"), 8, 44);
-    Edit7 = make<QLineEdit>(firm, "Edit7", 176, 40, 212, 24);
+    Edit7 = make<QLineEdit>(firm, "Edit7", 186, 40, 202, 24);
     Edit7->setText(QStringLiteral("Адрес"));
 
     QGroupBox* forms = groupBox(page, nullptr, QStringLiteral("Формы печати"), 8, 188, 708, 260);
@@ -84,8 +84,8 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     note->setWordWrap(true);
     setWidth(note, 688);
 
-    QGroupBox* colours = groupBox(page, nullptr, QStringLiteral("Цвет  строки клиента в сетке заказов"),
-                                  724, 8, 284, 640);
+    QGroupBox* colours = groupBox(
+        page, nullptr, QStringLiteral("Цвет  строки клиента в сетке заказов"), 724, 8, 284, 640);
     label(colours, QStringLiteral("Желтый (постоянные заказы)"), 8, 4);
     CheckListBox2 = make<CheckListBox>(colours, "CheckListBox2", 8, 24, 266, 240);
     label(colours, QStringLiteral("Зеленый "), 8, 270);
@@ -126,9 +126,11 @@ void SettingsTab::Button5Click() {
     ini.write(items, QStringLiteral("left"), QString::number(form_.x()));
     ini.write(items, QStringLiteral("height"), QString::number(form_.height()));
     ini.write(items, QStringLiteral("width"), QString::number(form_.width()));
-    ini.write(items, QStringLiteral("personal"), QLatin1String(chbx_personal->isChecked() ? "1" : "0"));
+    ini.write(items, QStringLiteral("personal"),
+              QLatin1String(chbx_personal->isChecked() ? "1" : "0"));
     form_.applyStaffOption();
-    ini.write(items, QStringLiteral("ingredient"), QLatin1String(chbx_ingredient->isChecked() ? "1" : "0"));
+    ini.write(items, QStringLiteral("ingredient"),
+              QLatin1String(chbx_ingredient->isChecked() ? "1" : "0"));
     form_.applyIngredientOption();
     writeColourList(CheckListBox2, "spisok1", state.YellowList);
     writeColourList(CheckListBox3, "spisok2", state.GreenList);
@@ -138,16 +140,15 @@ void SettingsTab::Button5Click() {
 
 void SettingsTab::fillColourLists(Dataset& recipients) {
     const WindowState& state = form_.state;
-    const std::pair<CheckListBox*, const QString*> lists[] = {
-        {CheckListBox2, &state.YellowList},
-        {CheckListBox3, &state.GreenList},
-        {CheckListBox4, &state.BlueList}};
+    const std::pair<CheckListBox*, const QString*> lists[] = {{CheckListBox2, &state.YellowList},
+                                                              {CheckListBox3, &state.GreenList},
+                                                              {CheckListBox4, &state.BlueList}};
     for (const auto& [list, colours] : lists) {
         walk(recipients, [&] {
             const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
-            list->addCheckItem(recipients.field(QStringLiteral("_ID")).asText() +
-                                   QStringLiteral("  ") + name,
-                               inColourList(name, *colours));
+            list->addCheckItem(
+                recipients.field(QStringLiteral("_ID")).asText() + QStringLiteral("  ") + name,
+                inColourList(name, *colours));
         });
     }
 }

@@ -13,7 +13,7 @@ class TForm1;
 
 // The settings tab "Настройки": the settings file's values and "Сохранить настройки".
 class SettingsTab : public QObject {
-public:
+  public:
     SettingsTab(TForm1& form, QWidget* page);
 
     void Button5Click();  // "Сохранить настройки"
@@ -29,15 +29,15 @@ public:
     // Template paths: transport summary, route sheet, invoice, shift summary, TORG-12.
     QLineEdit *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
     QCheckBox *chbx_1, *chbx_2, *chbx_3, *chbx_4, *chbx_5;
-    QLabel* Label28;       // "Сводная транспорта"
-    QPushButton* Button10; // "Редактировать отмеченный шаблон печати"
+    QLabel* Label28;        // "Сводная транспорта"
+    QPushButton* Button10;  // "Редактировать отмеченный шаблон печати"
     CheckListBox* CheckListBox2;  // yellow
     CheckListBox* CheckListBox3;  // green
     CheckListBox* CheckListBox4;  // blue
     QCheckBox* chbx_ingredient;
     QCheckBox* chbx_personal;
 
-private:
+  private:
     void writeText(const char* section, const char* key, const QLineEdit* edit);
     void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
 

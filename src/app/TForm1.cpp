@@ -1,5 +1,14 @@
 #include "app/TForm1.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+
 #include "app/Password.h"
 #include "app/ProgramDir.h"
 #include "app/ServiceTab.h"
@@ -12,15 +21,6 @@
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
-
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QStyle>
-#include <QTabWidget>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -74,19 +74,24 @@ void TForm1::FormCreate() {
                                        QStringLiteral("Наименование фирмы")));
     settings->Edit7->setText(
         ini->read(QStringLiteral("Firm"), QStringLiteral("AdressFirm"), QStringLiteral("Адрес")));
-    const std::pair<QLineEdit*, const char*> templates[] = {
-        {settings->Edit8, "svodz"}, {settings->Edit9, "m_list"}, {settings->Edit10, "nakl"},
-        {settings->Edit11, "svods"}, {settings->Edit12, "torg12"}};
-    const char* defaultFiles[] = {"svodz.lrf", "m_list.lrf", "naklA4.lrf", "svods.lrf", "torg12.lrf"};
-    for (int i = 0; i < 5; ++i)
-        templates[i].first->setText(ini->read(QStringLiteral("Forms"),
-                                              QString::fromLatin1(templates[i].second),
-                                              state.ProgramDir + QLatin1String(defaultFiles[i])));
+    struct Template {
+        QLineEdit* edit;
+        const char* key;
+        const char* defaultFile;
+    };
+    for (const Template& t : {Template{settings->Edit8, "svodz", "svodz.lrf"},
+                              Template{settings->Edit9, "m_list", "m_list.lrf"},
+                              Template{settings->Edit10, "nakl", "naklA4.lrf"},
+                              Template{settings->Edit11, "svods", "svods.lrf"},
+                              Template{settings->Edit12, "torg12", "torg12.lrf"}})
+        t.edit->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(t.key),
+                                  state.ProgramDir + QLatin1String(t.defaultFile)));
     readGeometry();
     if (ini->read(QStringLiteral("items"), QStringLiteral("personal"), QStringLiteral("1")) == "0")
         settings->chbx_personal->setChecked(false);
     applyStaffOption();
-    if (ini->read(QStringLiteral("items"), QStringLiteral("ingredient"), QStringLiteral("1")) == "0")
+    if (ini->read(QStringLiteral("items"), QStringLiteral("ingredient"), QStringLiteral("1")) ==
+        "0")
         settings->chbx_ingredient->setChecked(false);
     applyIngredientOption();
     reports->DateEdit7->setDate(QDate::currentDate());
@@ -98,7 +103,8 @@ void TForm1::FormCreate() {
 // the stored text itself is the password.
 void TForm1::readLoginPassword() {
     const std::optional<QString> fallback = defaultPassword(state.ProgramDir);
-    const std::optional<QString> stored = ini->value(QStringLiteral("User"), QStringLiteral("Passwd"));
+    const std::optional<QString> stored =
+        ini->value(QStringLiteral("User"), QStringLiteral("Passwd"));
     if (!stored) {
         state.LoginPassword = fallback;
         if (!fallback)
@@ -156,7 +162,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::BitBtn1Click() {
     if (orders->SpeedButton2->isEnabled() &&
-        !dialogs().question(QStringLiteral("Записано? Закрываем?"), QStringLiteral("Завершение работы")))
+        !dialogs().question(QStringLiteral("Записано? Закрываем?"),
+                            QStringLiteral("Завершение работы")))
         return;
     terminate();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/WindowState.h"
-#include "data/Datasets.h"
-
 #include <QWidget>
 #include <functional>
 #include <memory>
+
+#include "app/WindowState.h"
+#include "data/Datasets.h"
 
 class QPushButton;
 class QTabWidget;
@@ -22,7 +22,7 @@ class TForm2;
 // The main window: owner of every dataset, the tabs and the window-wide state. Creating it runs
 // FormCreate; an error there is shown and the window opens all the same.
 class TForm1 : public QWidget {
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -37,8 +37,8 @@ public:
     SettingsTab* settings;
     ReportsTab* reports;
     std::unique_ptr<ServiceTab> service;
-    QPushButton* BitBtn1;      // exit, asks when a grid was loaded
-    QPushButton* SpeedButton6; // exit at once
+    QPushButton* BitBtn1;       // exit, asks when a grid was loaded
+    QPushButton* SpeedButton6;  // exit at once
 
     // The other windows, set when they are created.
     Tf_podbor* f_podbor = nullptr;
@@ -58,11 +58,11 @@ public:
     void SpeedButton10Click();  // "Вход"
     void StartBD();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;  // FormClose
 
-private:
+  private:
     void readLoginPassword();
     void readGeometry();
 };

@@ -6,6 +6,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -62,27 +65,49 @@ Value numberFromText(const QString& text, FieldKind kind) {
     return text;
 }
 
-// Reads a cell as its field's kind. A fraction in an integer field is kept as a decimal.
-Value readValue(sqlite3_stmt* stmt, int col, FieldKind kind) {
-    const int storage = sqlite3_column_type(stmt, col);
-    if (storage == SQLITE_NULL) return {};
-    switch (kind) {
-        case FieldKind::Integer:
-        case FieldKind::Decimal:
-            if (storage == SQLITE_FLOAT) return floatValue(stmt, col);
-            if (storage == SQLITE_INTEGER) {
-                const qint64 n = sqlite3_column_int64(stmt, col);
-                if (kind == FieldKind::Integer) return n;
-                if (n > -kDecimalLimit && n < kDecimalLimit) return Decimal::fromInt(n);
-                return columnText(stmt, col);
-            }
-            return numberFromText(columnText(stmt, col), kind);
-        case FieldKind::Text:
-        case FieldKind::Date:
-            return columnText(stmt, col);
+// Reads the cells of a statement's rows as their fields' kinds. Equal texts share one string:
+// names and dates repeat from row to row, and each repeat then costs no allocation.
+class CellReader {
+public:
+    CellReader(sqlite3_stmt* stmt, const std::vector<FieldDef>& fields) : stmt_(stmt) {
+        for (const FieldDef& f : fields) kinds_.push_back(f.kind);
     }
-    return {};
-}
+
+    // A fraction in an integer field is kept as a decimal.
+    Value read(int col) {
+        const int storage = sqlite3_column_type(stmt_, col);
+        if (storage == SQLITE_NULL) return {};
+        const FieldKind kind = kinds_[size_t(col)];
+        if (kind == FieldKind::Text || kind == FieldKind::Date) return sharedText(col);
+        if (storage == SQLITE_FLOAT) return floatValue(stmt_, col);
+        if (storage != SQLITE_INTEGER) return numberFromText(columnText(stmt_, col), kind);
+        const qint64 n = sqlite3_column_int64(stmt_, col);
+        if (kind == FieldKind::Integer) return n;
+        if (n > -kDecimalLimit && n < kDecimalLimit) return Decimal::fromInt(n);
+        return columnText(stmt_, col);
+    }
+
+private:
+    static constexpr size_t kMaxShared = 10000;  // bounds the look-up table for unique texts
+
+    QString sharedText(int col) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt_, col)));
+        if (const auto found = texts_.find(bytes); found != texts_.end()) return found->second;
+        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (texts_.size() < kMaxShared) texts_.emplace(bytes, text);
+        return text;
+    }
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    sqlite3_stmt* stmt_;
+    std::vector<FieldKind> kinds_;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
 
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     if (const qint64* i = v.integer()) {
@@ -202,16 +227,14 @@ void Dataset::open() {
                  .arg(params_.size()));
     for (size_t i = 0; i < params_.size(); ++i) bindValue(st.stmt, int(i) + 1, params_[i]);
 
-    std::vector<Value> cells = std::move(cells_);  // keeps the capacity of the last rows
-    cells.clear();
+    std::deque<Value> cells;
     int rows = 0;
     int rc = sqlite3_step(st.stmt);
     readFields(st);
     const int columns = columnCount();
-    std::vector<FieldKind> kinds;
-    for (const FieldDef& f : fields_) kinds.push_back(f.kind);
+    CellReader reader(st.stmt, fields_);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt), ++rows)
-        for (int c = 0; c < columns; ++c) cells.push_back(readValue(st.stmt, c, kinds[c]));
+        for (int c = 0; c < columns; ++c) cells.push_back(reader.read(c));
     if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
 
     cells_ = std::move(cells);
@@ -231,7 +254,7 @@ void Dataset::readFields(Statement& st) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st.stmt, c));
         fields_.push_back(defFromDeclType(sqlite3_column_decltype(st.stmt, c),
                                           sqlite3_column_type(st.stmt, c), name));
-        fieldIndex_.insert(name.toUpper(), c);
+        if (!fieldIndex_.contains(name.toUpper())) fieldIndex_.insert(name.toUpper(), c);  // first of equal names
     }
     for (const FieldDef& d : declared_) {
         const int c = fieldIndex(d.name);
@@ -244,7 +267,7 @@ void Dataset::readFields(Statement& st) {
 void Dataset::close() {
     if (!active()) return;
     state_ = State::Inactive;
-    cells_.clear();
+    cells_ = std::deque<Value>();  // gives the rows' memory back
     rowCount_ = 0;
     current_ = -1;
     buffer_.clear();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,7 @@ private:
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldIndex_;
-    std::vector<Value> cells_;  // row-major, columnCount() per row
+    std::deque<Value> cells_;  // row-major, columnCount() per row; grows without moving cells
     int rowCount_ = 0;
     int current_ = -1;
     State state_ = State::Inactive;

@@ -1,5 +1,6 @@
 #include "orders/OrderTab.h"
 
+#include "app/ColourList.h"
 #include "app/KeyFilters.h"
 #include "app/TForm1.h"
 #include "orders/Tf_podbor.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-// A text is on a colour list when it occurs anywhere in the list's text; an empty one never is.
-bool onList(const QString& text, const QString& list) {
-    return !text.isEmpty() && list.contains(text);
-}
-
 void drawText(QPainter& p, int x, int top, const QString& text, const QColor& color) {
     p.setPen(color);
     p.drawText(QPoint(x, top + 1 + p.fontMetrics().ascent()), text);
@@ -36,11 +32,11 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     const QString name = grid.cell(0, row);
     QColor background = palette.color(QPalette::Base);
     if (col == 0 || row == 0) background = palette.color(QPalette::Button);
-    else if (onList(name, state.YellowList)) background = Qt::yellow;
+    else if (inColourList(name, state.YellowList)) background = Qt::yellow;
     if (col == 1) {
         background = palette.color(QPalette::Button);
-        if (onList(name, state.GreenList)) background = QColor(0, 128, 0);
-        if (onList(name, state.BlueList)) background = Qt::blue;
+        if (inColourList(name, state.GreenList)) background = QColor(0, 128, 0);
+        if (inColourList(name, state.BlueList)) background = Qt::blue;
     }
     p.fillRect(rect, background);
 

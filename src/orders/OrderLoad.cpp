@@ -2,8 +2,8 @@
 
 #include "app/TForm1.h"
 #include "data/IdList.h"
+#include "data/Walk.h"
 #include "orders/Trim.h"
-#include "orders/Walk.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -123,7 +123,8 @@ void OrderTab::SpeedButton1Click() {
         const bool byRoute = Chbx_marshrut->isChecked();
         std::vector<Value> clients;
         if (byRoute) {
-            clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText());
+            clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
+                                  db.Sqlmagazin.name());
             db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
                                                "order by FINT")
                                     .arg(parameterMarks(clients.size())),

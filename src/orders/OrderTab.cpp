@@ -1,7 +1,7 @@
 #include "orders/OrderTab.h"
 
 #include "app/TForm1.h"
-#include "widgets/Bounds.h"
+#include "widgets/Controls.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EventGuard.h"
@@ -15,33 +15,8 @@
 #include <QSpinBox>
 #include <QStyle>
 
-namespace {
-
-template <typename W>
-W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    setBounds(w, left, top, width, height);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width, int height) {
-    auto* b = make<QPushButton>(parent, name, left, top, width, height);
-    b->setText(caption);
-    return b;
-}
-
-QGroupBox* groupBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* g = make<QGroupBox>(parent, name, left, top, width, height);
-    g->setFlat(true);
-    return g;
-}
-
-}  // namespace
-
 OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page), form_(form) {
-    GroupBox1 = groupBox(page, "GroupBox1", 0, 0, 592, 157);
+    GroupBox1 = groupBox(page, "GroupBox1", QString(), 0, 0, 592, 157);
     SpeedButton10 = button(GroupBox1, "SpeedButton10", QStringLiteral("Вход"), 0, -8, 144, 22);
     SpeedButton1 = button(GroupBox1, "SpeedButton1", QString(), 0, 16, 72, 22);
     SpeedButton1->setToolTip(QStringLiteral("Загрузить сетку для выбранной даты"));
@@ -58,21 +33,16 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     CheckListBox1 = make<CheckListBox>(GroupBox1, "CheckListBox1", 340, -1, 222, 128);
     CheckListBox1->setToolTip(QStringLiteral("Отметьте работников смены"));
 
-    GroupBox17 = groupBox(GroupBox1, "GroupBox17", 152, -9, 184, 144);
-    Label5 = make<QLabel>(GroupBox17, "Label5", 64, -8, 40, 16);
-    Label5->setText(QStringLiteral("Дата"));
-    DateEdit3 = make<QDateEdit>(GroupBox17, "DateEdit3", 9, 8, 153, 28);
-    DateEdit3->setCalendarPopup(true);
-    DateEdit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateEdit3->setDate(QDate::currentDate());
-    Label6 = make<QLabel>(GroupBox17, "Label6", 40, 64, 50, 16);
-    Label6->setText(QStringLiteral("Смена"));
+    GroupBox17 = groupBox(GroupBox1, "GroupBox17", QString(), 152, -9, 184, 144);
+    Label5 = label(GroupBox17, QStringLiteral("Дата"), 64, -8, "Label5");
+    DateEdit3 = dateEdit(GroupBox17, "DateEdit3", 9, 8, 153, 28);
+    Label6 = label(GroupBox17, QStringLiteral("Смена"), 40, 64, "Label6");
     SpinEdit1 = make<QSpinBox>(GroupBox17, "SpinEdit1", 112, 53, 50, 28);
     SpinEdit1->setRange(1, 4);
     SpinEdit1->setValue(1);
     SpeedButton12 = button(GroupBox17, "SpeedButton12", QStringLiteral("Итого за смену"), 16, 96, 144, 22);
 
-    GroupBox9 = groupBox(page, "GroupBox9", 568, 0, 440, 157);
+    GroupBox9 = groupBox(page, "GroupBox9", QString(), 568, 0, 440, 157);
     DBGrid12 = make<DBGrid>(GroupBox9, "DBGrid12", 4, -1, 218, 105);
     DBGrid12->setReadOnly(true);
     DBGrid12->setDataset(&form.db.Sqlmarshrut);
@@ -128,7 +98,7 @@ void OrderTab::Personals(bool staffOn) {
         setBounds(SpeedButton17, 72, 16, 72, 22);
         SpeedButton17->setText(QString());
         setBounds(GroupBox17, 152, -9, 184, 144);
-        setBounds(Label6, 40, 64, 50, 16);
+        setBounds(Label6, 40, 64, Label6->width(), Label6->height());
         setBounds(SpinEdit1, 112, 53, 50, 28);
         setBounds(SpeedButton12, 16, 96, 144, 22);
         setLeft(GroupBox9, 568);
@@ -141,7 +111,7 @@ void OrderTab::Personals(bool staffOn) {
         setBounds(SpeedButton17, 176, 13, 208, 28);
         SpeedButton17->setText(QStringLiteral("Очистить не выделенные"));
         setBounds(GroupBox17, 152, 47, 248, 87);
-        setBounds(Label6, 182, 8, 50, 16);
+        setBounds(Label6, 182, 8, Label6->width(), Label6->height());
         setBounds(SpinEdit1, 184, 32, 50, 28);
         setBounds(SpeedButton12, 10, 40, 144, 22);
         setLeft(GroupBox9, 424);

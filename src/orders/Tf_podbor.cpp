@@ -1,10 +1,10 @@
 #include "orders/Tf_podbor.h"
 
 #include "app/TForm1.h"
+#include "data/Walk.h"
 #include "orders/OrderTab.h"
 #include "orders/Trim.h"
-#include "orders/Walk.h"
-#include "widgets/Bounds.h"
+#include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
@@ -17,22 +17,6 @@
 #include <QStyle>
 
 namespace {
-
-template <typename W>
-W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    setBounds(w, left, top, width, height);
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->adjustSize();
-    l->move(left, top);
-    return l;
-}
 
 void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     QPalette p = w->palette();
@@ -57,11 +41,8 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
     narrow.setPixelSize(16);
     setFont(narrow);
 
-    DateEdit3 = make<QDateEdit>(this, "DateEdit3", 296, 0, 143, 28);
-    DateEdit3->setCalendarPopup(true);
-    DateEdit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateEdit3->setDate(QDate::currentDate());
-    Label6 = label(this, "Label6", QStringLiteral("Смена"), 16, 0);
+    DateEdit3 = dateEdit(this, "DateEdit3", 296, 0, 143, 28);
+    Label6 = label(this, QStringLiteral("Смена"), 16, 0, "Label6");
     SpinEdit1 = make<QSpinBox>(this, "SpinEdit1", 8, 24, 50, 27);
     SpinEdit1->setRange(1, 4);
     SpinEdit1->setValue(1);
@@ -69,14 +50,12 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
     bold.setBold(true);
     SpinEdit1->setFont(bold);
     setBackground(SpinEdit1, QPalette::Base, QColor(0xFF, 0xFB, 0xF0));  // clCream
-    Label1 = label(this, "Label1", QStringLiteral("Клиент"), 72, 8);
+    Label1 = label(this, QStringLiteral("Клиент"), 72, 8, "Label1");
     QPalette maroon = Label1->palette();
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     Label1->setPalette(maroon);
-    SpeedButton1 = make<QPushButton>(this, "SpeedButton1", 80, 32, 160, 22);
-    SpeedButton1->setText(QStringLiteral("Выбрать из БД"));
-    SpeedButton2 = make<QPushButton>(this, "SpeedButton2", 264, 32, 160, 22);
-    SpeedButton2->setText(QStringLiteral("Загрузить в сетку"));
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("Выбрать из БД"), 80, 32, 160, 22);
+    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("Загрузить в сетку"), 264, 32, 160, 22);
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1", 0, 56, 448, 608);
     DBGrid1->setReadOnly(true);

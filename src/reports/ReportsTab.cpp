@@ -1,15 +1,15 @@
 #include "reports/ReportsTab.h"
 
-#include "app/TForm1.h"
-#include "widgets/Controls.h"
-#include "widgets/DBGrid.h"
-#include "widgets/TStringGrid.h"
-
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include "app/TForm1.h"
+#include "widgets/Controls.h"
+#include "widgets/DBGrid.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -33,26 +33,28 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page) {
     TabSheet14 = addTab(PageControl3, "TabSheet14", QStringLiteral("Зарплата"));
 
     DBGrid6 = dbGrid(TabSheet1, "DBGrid6", db.Sqlzakaz2,
-                   {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
-                    column("FKOLVO", "Кол-во"), column("FNAKL", "Накл-я"), column("FTRANSPORTD", "Трансп."),
-                    column("FSUM", "Сумма")},
-                   8, 48, 976, 534);
+                     {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
+                      column("FKOLVO", "Кол-во"), column("FNAKL", "Накл-я"),
+                      column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма")},
+                     8, 48, 976, 534);
     DBNavigator6 = make<QWidget>(TabSheet1, "DBNavigator6", 8, 592, 240, 25);
 
     std::tie(DateEdit5, DateEdit6) = period(TabSheet9, "DateEdit5", "DateEdit6", 2);
-    GroupBox2 = groupBox(TabSheet9, "GroupBox2", QStringLiteral("Расход ингредиентов за период"),
-                         4, 30, 644, 594);
+    GroupBox2 = groupBox(TabSheet9, "GroupBox2", QStringLiteral("Расход ингредиентов за период"), 4,
+                         30, 644, 594);
     SpeedButton5 = button(GroupBox2, "SpeedButton5", QStringLiteral("Рассчитать"), 6, 6, 120, 28);
     DBGrid17 = dbGrid(GroupBox2, "DBGrid17", db.Sqlraschod,
-                    {column("FDESCR", "Ингредиент"), column("NGCOL", "Расход")}, 6, 40, 362, 518);
+                      {column("FDESCR", "Ингредиент", 220), column("NGCOL", "Расход", 90)}, 6, 40,
+                      362, 518);
     StringGrid2 = make<TStringGrid>(GroupBox2, "StringGrid2", 376, 41, 264, 518);
-    GroupBox4 = groupBox(TabSheet9, "GroupBox4", QStringLiteral("Изделий за период"), 648, 30,
-                         352, 594);
+    GroupBox4 =
+        groupBox(TabSheet9, "GroupBox4", QStringLiteral("Изделий за период"), 648, 30, 352, 594);
     SpeedButton7 = button(GroupBox4, "SpeedButton7", QStringLiteral("Рассчитать"), 0, 6, 120, 28);
     DBGrid16 = dbGrid(GroupBox4, "DBGrid16", db.SqlITOGO,
-                    {column("FTOVARD", "Изделие"), column("FITOGO", "Кол-во")}, 0, 40, 344, 464);
-    GroupBox16 = groupBox(GroupBox4, "GroupBox16", QStringLiteral("Выручка за период"), 0, 504,
-                          344, 64);
+                      {column("FTOVARD", "Изделие", 220), column("FITOGO", "Кол-во", 90)}, 0, 40,
+                      344, 464);
+    GroupBox16 =
+        groupBox(GroupBox4, "GroupBox16", QStringLiteral("Выручка за период"), 0, 504, 344, 64);
     SpeedButton5->setEnabled(false);
     SpeedButton7->setEnabled(false);
 

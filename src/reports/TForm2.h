@@ -4,6 +4,6 @@
 
 // The route grid window "Маршрутная сетка"; created hidden at start-up.
 class TForm2 : public QWidget {
-public:
+  public:
     explicit TForm2(QWidget* parent = nullptr);
 };

@@ -4,6 +4,6 @@
 
 // The invoice batch window "Печать накладных"; created hidden at start-up.
 class Tf_print_n : public QWidget {
-public:
+  public:
     explicit Tf_print_n(QWidget* parent = nullptr);
 };

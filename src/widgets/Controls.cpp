@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top) {
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const char* name) {
     auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
     const QSize size = l->sizeHint();
     setBounds(l, left, top, size.width(), size.height());
     return l;
@@ -43,8 +44,8 @@ DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<
     return g;
 }
 
-GridColumn column(const char* field, const char* title) {
-    return {QString::fromLatin1(field), QString::fromUtf8(title)};
+GridColumn column(const char* field, const char* title, int width) {
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
 
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption) {

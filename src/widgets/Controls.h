@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
-
-#include <QString>
 
 class QDateEdit;
 class QGroupBox;
@@ -21,8 +21,8 @@ W* make(QWidget* parent, const char* name, int left, int top, int width, int hei
     return w;
 }
 
-// A caption sized to its text.
-QLabel* label(QWidget* parent, const QString& text, int left, int top);
+// A caption sized to its text, named when a name is given.
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const char* name = nullptr);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height);
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
@@ -32,7 +32,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int wi
 // A data grid on a dataset with the columns given.
 DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<GridColumn> columns,
                int left, int top, int width, int height);
-GridColumn column(const char* field, const char* title);
+GridColumn column(const char* field, const char* title, int width = 64);
 // A page of a tab control.
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption);
 void setTabVisible(QTabWidget* tabs, QWidget* page, bool visible);

@@ -1,8 +1,7 @@
-#include "ShellFixture.h"
-
-#include "orders/OrderTab.h"
-
 #include <QPushButton>
+
+#include "ShellFixture.h"
+#include "orders/OrderTab.h"
 
 TEST_F(ShellTest, ClosingTheWindowAsksAndClosesOnlyOnYes) {
     auto f = open();

@@ -1,9 +1,10 @@
-#include "app/DialogButtons.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
+
+#include "app/DialogButtons.h"
 
 TEST(TranslateDialogButtons, ReplacesExactlyTheThreeCaptions) {
     TranslateDialogButtons buttons;
@@ -12,10 +13,12 @@ TEST(TranslateDialogButtons, ReplacesExactlyTheThreeCaptions) {
         const char* source;
         const char* shown;
     };
-    for (const Case c : {Case{"&Yes", "&Да"}, Case{"&No", "&Нет"}, Case{"Cancel", "Отмена"},
-                         Case{"cancel", "cancel"}, Case{"Cancel the order", "Cancel the order"},
-                         Case{"&Yes to All", "&Yes to All"}, Case{"Yes", "Yes"}, Case{"&OK", "&OK"}})
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", c.source), QString::fromUtf8(c.shown))
+    for (const Case c :
+         {Case{"&Yes", "&Да"}, Case{"&No", "&Нет"}, Case{"Cancel", "Отмена"},
+          Case{"cancel", "cancel"}, Case{"Cancel the order", "Cancel the order"},
+          Case{"&Yes to All", "&Yes to All"}, Case{"Yes", "Yes"}, Case{"&OK", "&OK"}})
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", c.source),
+                  QString::fromUtf8(c.shown))
             << c.source;
 
     QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);

@@ -1,15 +1,14 @@
-#include "ShellFixture.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
+#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/SettingsTab.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "widgets/CheckListBox.h"
-
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -23,7 +22,7 @@ QStringList items(const CheckListBox* list) {
 }  // namespace
 
 class LoginTest : public ShellTest {
-protected:
+  protected:
     void fill() {
         db.exec(QStringLiteral(
             "insert into TSCHTAT (_ID, FSTRING, FUD, FKTU) values (3, 'Петрова А.', 0, 1.5);"
@@ -34,9 +33,12 @@ protected:
             "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (12, 'Магазин 10', 0, 3);"
             "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (13, 'Закрыт', 1, 4);"));
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('a', ?, 0)"), {today});
-        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('b', ?, 1)"), {today});
-        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('c', '2001-01-01', 0)"));
+        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('a', ?, 0)"),
+                {today});
+        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('b', ?, 1)"),
+                {today});
+        db.exec(QStringLiteral(
+            "insert into TZAKAZ (FMAGAZIND, FDATE, FUD) values ('c', '2001-01-01', 0)"));
     }
 };
 
@@ -101,7 +103,8 @@ TEST_F(LoginTest, StoredPasswordsInEveryForm) {
     };
     const Case cases[] = {
         {CryptString("Хлеб 7"), QStringLiteral("Хлеб 7"), QStringLiteral("хлеб 7"), false},
-        {hashPassword(QStringLiteral("Sdoba")).toUtf8(), QStringLiteral("Sdoba"), QStringLiteral("sdoba"), false},
+        {hashPassword(QStringLiteral("Sdoba")).toUtf8(), QStringLiteral("Sdoba"),
+         QStringLiteral("sdoba"), false},
         {"Baker-1", QStringLiteral("Baker-1"), QStringLiteral("Crypted"), false},
         // In no known form: the stored text itself is the password.
         {"Sesame", QStringLiteral("Sesame"), QString(), true},
@@ -115,8 +118,8 @@ TEST_F(LoginTest, StoredPasswordsInEveryForm) {
         EXPECT_EQ(dialogs.texts("error"),
                   c.startupError ? QStringList{"UnCryptString failed"} : QStringList());
         // The start-up stops at the password error, before the firm name.
-        EXPECT_EQ(f->settings->Edit6->text(), c.startupError ? QStringLiteral("Наименование фирмы")
-                                                             : QStringLiteral("Колос"));
+        EXPECT_EQ(f->settings->Edit6->text(),
+                  c.startupError ? QStringLiteral("Наименование фирмы") : QStringLiteral("Колос"));
         EXPECT_FALSE(login(*f, c.wrong));
         if (c.right != QLatin1String(kDefault))
             EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));

@@ -1,8 +1,9 @@
-#include "app/Password.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "app/Password.h"
 
 TEST(Password, ScrambledFormRoundTrips) {
     for (const QByteArray text : {QByteArray(), QByteArray("a"), QByteArray("Baker-1"),

@@ -1,5 +1,10 @@
-#include "ShellFixture.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
+#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
@@ -8,14 +13,8 @@
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-
 class SaveSettingsTest : public ShellTest {
-protected:
+  protected:
     std::unique_ptr<TForm1> loggedIn() {
         db.exec(QStringLiteral(
             "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (10, 'Колос', 0, 1);"
@@ -71,8 +70,10 @@ TEST_F(SaveSettingsTest, TheOptionsTakeEffectAtTheSave) {
     save(*f);
     EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 416);
     EXPECT_TRUE(f->orders->CheckListBox1->isHidden());
-    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet13)));
-    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet12)));
+    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(
+        f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet13)));
+    EXPECT_FALSE(f->catalogs->PageControl2->isTabVisible(
+        f->catalogs->PageControl2->indexOf(f->catalogs->TabSheet12)));
     Settings ini(workIni());
     EXPECT_EQ(ini.value("items", "personal"), QStringLiteral("0"));
     EXPECT_EQ(ini.value("items", "ingredient"), QStringLiteral("0"));

@@ -1,10 +1,11 @@
-#include "app/Settings.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "app/Settings.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ TEST(Settings, NamesMatchInAnyLetterCaseAndTextStaysUtf8) {
     QTemporaryDir dir;
     Settings ini(dir.filePath("korvel_l.ini"));
     EXPECT_EQ(ini.value("Firm", "NameFirm"), std::nullopt);
-    EXPECT_EQ(ini.read("Firm", "NameFirm", "Наименование фирмы"), QStringLiteral("Наименование фирмы"));
+    EXPECT_EQ(ini.read("Firm", "NameFirm", "Наименование фирмы"),
+              QStringLiteral("Наименование фирмы"));
     ini.write("Firm", "NameFirm", QStringLiteral("ООО «Каравай»; ИНН 123"));
     ini.write("items", "Width", "1019");
     ini.write("ITEMS", "width", "1100");  // the same key
@@ -62,7 +64,8 @@ TEST(Settings, AReadOnlyFileKeepsWhatItHeld) {
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFile(path).open(QIODevice::WriteOnly)) GTEST_SKIP() << "running with rights to any file";
     EXPECT_THROW(ini.write("Firm", "AdressFirm", "x"), std::runtime_error);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ini.read("Firm", "NameFirm", {}), QStringLiteral("Колос"));
     EXPECT_EQ(ini.value("Firm", "AdressFirm"), std::nullopt);
 }

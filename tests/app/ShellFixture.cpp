@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "orders/OrderTab.h"
-
 #include <QPushButton>
+
+#include "orders/OrderTab.h"
 
 bool ShellTest::login(TForm1& form, std::optional<QString> typed) {
     dialogs.passwords.push_back(std::move(typed));

@@ -1,20 +1,21 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
-
 // A fresh program folder (database, default password "Baker-1", optionally a settings file) and
 // a fresh working directory; the main window is created by open().
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr const char* kDefault = "Baker-1";
 
     void SetUp() override {
@@ -58,6 +59,6 @@ protected:
     ScopedDialogs dialogs;
     int terminated = 0;
 
-private:
+  private:
     QString oldCwd_;
 };

@@ -1,5 +1,11 @@
-#include "ShellFixture.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
+#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
@@ -11,13 +17,6 @@
 #include "reports/Tf_print_n.h"
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"
-
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -103,8 +102,8 @@ TEST_F(ShellTest, OnlyZeroSwitchesAnOptionOff) {
         const char* value;
         bool on;
     };
-    for (const Case c : {Case{"1", true}, Case{"no", true}, Case{"00", true}, Case{"", true},
-                         Case{"0", false}}) {
+    for (const Case c :
+         {Case{"1", true}, Case{"no", true}, Case{"00", true}, Case{"", true}, Case{"0", false}}) {
         writeIni(QByteArray("[items]\npersonal=") + c.value + "\ningredient=" + c.value + "\n");
         auto f = open();
         SCOPED_TRACE(c.value);

@@ -1,18 +1,32 @@
 #include "orders/OrderFixture.h"
 
-#include "widgets/CheckListBox.h"
+#include "app/ProgramDir.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
 
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
 OrderFixture::OrderFixture() {
+    setProgramFolder(db.dir());
+    writeFile(db.dir() + QStringLiteral("korvel_default_password"), "Baker-1\n");
+    writeFile(db.dir() + QStringLiteral("korvel_l.ini"), "");
     form = std::make_unique<TForm1>();
-    form->state.ProgramDir = db.dir();
-    form->db.setFileName(db.path());
     podbor = std::make_unique<Tf_podbor>(*form);
     form->f_podbor = podbor.get();
 }
+
+OrderFixture::~OrderFixture() { setProgramFolder(QString()); }
 
 qint64 OrderFixture::insert(const QString& sql, const std::vector<Value>& params) {
     db.exec(sql, params);
@@ -58,21 +72,10 @@ qint64 OrderFixture::addOrder(qint64 recipientId, const QString& recipient, cons
 }
 
 void OrderFixture::login() {
-    Datasets& d = form->db;
-    d.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD=0 order by FINT"));
-    d.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD<>1"));
-    d.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT where FUD<>1"));
-    d.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD=0"));
-    d.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD=0 order by FSTRING"));
-    CheckListBox& staff = *tab().CheckListBox1;
-    staff.clear();
-    for (int i = 0; i < d.Sqlschtat.recordCount(); ++i) {
-        d.Sqlschtat.moveTo(i);
-        staff.addCheckItem(d.Sqlschtat.field(QStringLiteral("_ID")).asText() + QStringLiteral("  ") +
-                           d.Sqlschtat.field(QStringLiteral("FSTRING")).asText());
-    }
-    form->state.LoggedIn = true;
-    tab().SpeedButton1->setEnabled(true);
+    dlg.passwords.push_back(QStringLiteral("Baker-1"));
+    tab().SpeedButton10->click();
+    ASSERT_TRUE(form->state.LoggedIn);
+    dlg.shown.clear();
 }
 
 void OrderFixture::load(bool answer) {

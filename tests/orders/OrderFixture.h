@@ -11,11 +11,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The main window and the selection window over a fresh database, logged in, with helpers that
-// store reference rows and orders.
+// The main window and the selection window started over a fresh program folder, with helpers
+// that store reference rows and orders and log in.
 class OrderFixture : public ::testing::Test {
 protected:
     OrderFixture();
+    ~OrderFixture() override;
 
     static inline const QString kDate = QStringLiteral("2024-03-15");
 
@@ -30,7 +31,7 @@ protected:
                     const Value& quantity, const Value& returns = Decimal(),
                     const QString& date = kDate, int shift = 1, int deleted = 0);
 
-    // Opens the datasets as the login does and fills the staff check list.
+    // Logs in with the installation's default password.
     void login();
     // Presses "Загрузить" for kDate and shift 1 and answers its question.
     void load(bool answer = true);

@@ -17,12 +17,11 @@ class OrderLoadTest : public OrderFixture {};
 TEST_F(OrderLoadTest, AsksFirstAndNoChangesNothing) {
     addTransport(QStringLiteral("Газель"));
     addRecipient(QStringLiteral("Магазин"));
-    const qint64 worker = addWorker(QStringLiteral("Иванов"));
-    addWork(worker);
+    addWorker(QStringLiteral("Иванов"));
     login();
     grid().setRowCount(2);
     grid().setCell(0, 1, QStringLiteral("typed"));
-    tab().CheckListBox1->setChecked(0, false);
+    tab().CheckListBox1->setChecked(0, true);
     form->state.DateZak = QStringLiteral("before");
 
     load(false);
@@ -32,7 +31,7 @@ TEST_F(OrderLoadTest, AsksFirstAndNoChangesNothing) {
     EXPECT_EQ(dlg.shown[0].caption, QStringLiteral("Загрузка сетки"));
     EXPECT_EQ(grid().cell(0, 1), QStringLiteral("typed"));
     EXPECT_EQ(form->state.DateZak, QStringLiteral("before"));
-    EXPECT_FALSE(tab().CheckListBox1->checked(0));
+    EXPECT_TRUE(tab().CheckListBox1->checked(0));
     EXPECT_FALSE(tab().SpeedButton2->isEnabled());
 }
 

@@ -1,0 +1,188 @@
+// Opening a dataset on 100,000 order rows against a bare sqlite3 prepare/step loop that reads
+// every value of the same query into an owned container. Prints the time ratio and the memory
+// the rows take (heap bytes in use while they are held).
+
+#include "data/Dataset.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <deque>
+#include <malloc.h>
+#include <map>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100'000;
+const char* const kQuery = "select * from TZAKAZ";
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// korvel.db from the schema with kRows orders over 40 recipients, 25 products and 250 days.
+class OrdersDb {
+public:
+    OrdersDb() {
+        QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
+        if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
+        sqlite3* db = nullptr;
+        check(sqlite3_open(path().toUtf8().constData(), &db), db);
+        check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        sqlite3_stmt* insert = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
+                                 "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
+                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                 -1, &insert, nullptr),
+              db);
+        for (int i = 0; i < kRows; ++i) {
+            const int recipient = i % 40, product = (i / 40) % 25, day = i / 400, transport = recipient % 4;
+            const double quantity = (i % 7 == 0) ? 2.5 + i % 5 : double(1 + i % 30);
+            const double price = 18.5 + product * 1.25;
+            const std::string date = "2024-" + std::to_string(1 + day / 28 % 12 + 100).substr(1) + "-" +
+                                     std::to_string(1 + day % 28 + 100).substr(1);
+            const std::string productName = "Изделие хлебобулочное № " + std::to_string(product + 1);
+            const std::string recipientName = "Магазин «Колосок» № " + std::to_string(recipient + 1);
+            const std::string transportName = "Газель " + std::to_string(transport + 1);
+            const std::string invoice = i % 3 ? std::to_string(1000 + i / 40) : "0";
+            int k = 0;
+            sqlite3_bind_int(insert, ++k, recipient + 1);
+            sqlite3_bind_int(insert, ++k, product + 1);
+            sqlite3_bind_double(insert, ++k, quantity);
+            sqlite3_bind_int(insert, ++k, transport + 1);
+            sqlite3_bind_int(insert, ++k, 0);
+            sqlite3_bind_text(insert, ++k, date.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, ++k, invoice.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, ++k, productName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, ++k, transportName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, ++k, recipientName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, ++k, 1 + i % 2);
+            sqlite3_bind_double(insert, ++k, price);
+            sqlite3_bind_double(insert, ++k, price * quantity);
+            sqlite3_bind_int(insert, ++k, i % 11 == 0 ? 1 : 0);
+            sqlite3_bind_int(insert, ++k, 1 + recipient % 3);
+            check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    }
+    QString path() const { return dir_.filePath(QStringLiteral("korvel.db")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const OrdersDb& ordersDb() {
+    static const OrdersDb db;
+    return db;
+}
+
+// Heap bytes in use, large blocks (taken straight from mmap) included.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a plain loop over the C API keeps: every value, owned, row after row, in the same kind
+// of container as the dataset's rows.
+using BareValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+
+std::deque<BareValue> bareRead(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr), db);
+    const int columns = sqlite3_column_count(stmt);
+    std::deque<BareValue> cells;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: cells.emplace_back(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_NULL: cells.emplace_back(); break;
+                default:
+                    cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                                   size_t(sqlite3_column_bytes(stmt, c))));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return cells;
+}
+
+void BM_BareSqliteLoop(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const size_t before = heapInUse();
+    {
+        const std::deque<BareValue> cells = bareRead(db);
+        state.counters["rows_MB"] = double(heapInUse() - before) / 1e6;
+    }
+    for (auto _ : state) {
+        std::deque<BareValue> cells = bareRead(db);
+        benchmark::DoNotOptimize(cells.size());
+    }
+    sqlite3_close(db);
+}
+
+void BM_DatasetOpen(benchmark::State& state) {
+    Dataset ds(QStringLiteral("SqlZAKAZ"));
+    ds.setFileName(ordersDb().path());
+    ds.query(QString::fromLatin1(kQuery));  // the connection, opened once as in the program
+    ds.close();
+    const size_t before = heapInUse();
+    ds.open();
+    if (ds.recordCount() != kRows) state.SkipWithError("wrong row count");
+    state.counters["rows_MB"] = double(heapInUse() - before) / 1e6;
+    for (auto _ : state) {
+        ds.query(QString::fromLatin1(kQuery));
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+
+// Repetitions run interleaved (see main) and the fastest counts: the machine may be busy.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(BM_BareSqliteLoop)->Unit(benchmark::kMillisecond)->Repetitions(6)->ComputeStatistics("min", fastest)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond)->Repetitions(6)->ComputeStatistics("min", fastest)->DisplayAggregatesOnly(true);
+
+// Console output plus the fastest real time of every benchmark, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> realTime;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Interleaved repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto bare = reporter.realTime.find("BM_BareSqliteLoop");
+    const auto dataset = reporter.realTime.find("BM_DatasetOpen");
+    if (bare != reporter.realTime.end() && dataset != reporter.realTime.end())
+        std::printf("Dataset open / bare loop: %.2f (target: at most 1.5)\n", dataset->second / bare->second);
+    benchmark::Shutdown();
+    return 0;
+}

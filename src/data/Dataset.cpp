@@ -172,6 +172,7 @@ void Dataset::setFileName(const QString& path) {
     if (path == fileName_) return;
     close();
     db_.reset();
+    fieldsSql_.clear();
     fileName_ = path;
 }
 
@@ -247,13 +248,18 @@ void Dataset::open() {
 }
 
 void Dataset::readFields(Statement& st) {
+    const int columns = sqlite3_column_count(st.stmt);
+    // The same statement over declared columns gives the same fields again.
+    if (!fieldsSql_.isEmpty() && sql_ == fieldsSql_ && columns == columnCount()) return;
+    fieldsSql_.clear();
     fields_.clear();
     fieldIndex_.clear();
-    const int columns = sqlite3_column_count(st.stmt);
+    bool declared = true;
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st.stmt, c));
-        fields_.push_back(defFromDeclType(sqlite3_column_decltype(st.stmt, c),
-                                          sqlite3_column_type(st.stmt, c), name));
+        const char* declType = sqlite3_column_decltype(st.stmt, c);
+        declared = declared && declType;
+        fields_.push_back(defFromDeclType(declType, sqlite3_column_type(st.stmt, c), name));
         if (!fieldIndex_.contains(name.toUpper())) fieldIndex_.insert(name.toUpper(), c);  // first of equal names
     }
     for (const FieldDef& d : declared_) {
@@ -262,6 +268,7 @@ void Dataset::readFields(Statement& st) {
         fields_[c].kind = d.kind;
         fields_[c].size = d.size;
     }
+    fieldsSql_ = declared ? sql_ : QString();
 }
 
 void Dataset::close() {

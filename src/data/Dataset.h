@@ -59,7 +59,10 @@ public:
     QString fileName() const { return fileName_; }
     void setTableName(const QString& table) { tableName_ = table; }
     // Fields the query must deliver, with their kinds; others take the kind of their declared type.
-    void declareFields(std::vector<FieldDef> fields) { declared_ = std::move(fields); }
+    void declareFields(std::vector<FieldDef> fields) {
+        declared_ = std::move(fields);
+        fieldsSql_.clear();
+    }
 
     // Close, set the statement, open.
     void query(const QString& sql, std::vector<Value> params = {});
@@ -120,6 +123,7 @@ private:
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldIndex_;
+    QString fieldsSql_;  // the statement whose declared columns fields_ describes, if any
     std::deque<Value> cells_;  // row-major, columnCount() per row; grows without moving cells
     int rowCount_ = 0;
     int current_ = -1;

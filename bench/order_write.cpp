@@ -1,7 +1,7 @@
 // The grid write of 300 recipients by 100 products, half the cells filled, into a database without
 // orders, against a bare sqlite3 program that runs the same queries and statements (each committed
 // by itself) on a copy of the same database. Both run in every iteration, in turn; the counters
-// give the ratio of their times and the statements per second of each.
+// give the ratio of their total times and the statements per second of each.
 //
 // The database lives on a tmpfs (/dev/shm) unless KORVEL_BENCH_DIR names another folder. The
 // argument selects the schema as it is (0) or with indexes on the looked-up columns (1).
@@ -250,9 +250,21 @@ QString benchDir() {
                                                      : QDir::tempPath();
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+// The total wall time of the runs of one side.
+struct Timer {
+    double total = 0;
+
+    // Times run() (and only it) and returns its wall time.
+    template <typename Run>
+    double time(Run run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += elapsed;
+        return elapsed;
+    }
+};
 
 void BM_OrderWrite(benchmark::State& state) {
     QTemporaryDir dir(benchDir() + QStringLiteral("/korvel_bench_XXXXXX"));
@@ -269,21 +281,23 @@ void BM_OrderWrite(benchmark::State& state) {
         for (int i = 1; i <= kRecipients; ++i) grid.setCell(j + 1, i, cellText(i, j));
     }
 
+    const QString log = dir.filePath(QStringLiteral("korvel.log"));
     const auto fresh = [&] {
         QFile::remove(work);
+        QFile::remove(log);
         QFile::copy(pristine, work);
     };
-    double writerTime = 0, bareTime = 0;
+    Timer writer, bare;
     long statements = 0;
     int round = 0;
     for (auto _ : state) {
         const auto runBare = [&] {
             fresh();
-            const auto start = std::chrono::steady_clock::now();
-            BareWrite bare(work);
-            bare.run();
-            bareTime += seconds(std::chrono::steady_clock::now() - start);
-            statements = bare.statements;
+            bare.time([&] {
+                BareWrite write(work);
+                write.run();
+                statements = write.statements;
+            });
         };
         const auto runWriter = [&] {
             fresh();
@@ -297,12 +311,8 @@ void BM_OrderWrite(benchmark::State& state) {
             db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD<>1"));
             db.Sqlschtat.query(
                 QStringLiteral("select * from TSCHTAT where FUD=0 order by FSTRING"));
-            const auto start = std::chrono::steady_clock::now();
-            OrderWriter(db, dir.filePath(QStringLiteral("korvel.log")), kDate, kShift)
-                .write(grid, kStaff);
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            writerTime += seconds(elapsed);
-            state.SetIterationTime(seconds(elapsed));
+            state.SetIterationTime(
+                writer.time([&] { OrderWriter(db, log, kDate, kShift).write(grid, kStaff); }));
         };
         if (round++ % 2) {
             runBare();
@@ -312,9 +322,12 @@ void BM_OrderWrite(benchmark::State& state) {
             runBare();
         }
     }
-    state.counters["ratio"] = writerTime / bareTime;
-    state.counters["writer_stmts/s"] = double(statements) * state.iterations() / writerTime;
-    state.counters["bare_stmts/s"] = double(statements) * state.iterations() / bareTime;
+    const double n = double(state.iterations());
+    state.counters["writer_ms"] = writer.total / n * 1000;
+    state.counters["bare_ms"] = bare.total / n * 1000;
+    state.counters["ratio"] = writer.total / bare.total;
+    state.counters["writer_stmts/s"] = double(statements) * n / writer.total;
+    state.counters["bare_stmts/s"] = double(statements) * n / bare.total;
     state.counters["statements"] = double(statements);
 }
 
@@ -325,7 +338,7 @@ BENCHMARK(BM_OrderWrite)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
+    ->Iterations(8);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

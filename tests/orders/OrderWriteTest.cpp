@@ -31,8 +31,8 @@ class OrderWriteTest : public OrderFixture {
         addWork(addWorker(QStringLiteral("Петров")));
         db.exec(QStringLiteral(
                     "insert into TZAKAZ (FMAGAZIN, FTOVAR, FMAGAZIND, FTOVARD, FKOLVO, FDATE, "
-                    "FSMENA, FUD, FNAKL, FTRANSPORT, fmarshrut) "
-                    "values (?, ?, 'Астра', 'Батон', 4, ?, 1, 0, '3', 1, 1)"),
+                    "FSMENA, FUD, FNAKL, FTRANSPORT, fmarshrut, fkolob) "
+                    "values (?, ?, 'Астра', 'Батон', 4, ?, 1, 0, '3', 1, 1, 0)"),
                 {astra, baton, kDate});
         login();
         form->settings->chbx_personal->setChecked(true);

@@ -20,6 +20,8 @@
 #include "orders/OrderWriter.h"
 #include "widgets/TStringGrid.h"
 
+#include "QtBenchMain.h"
+
 namespace {
 
 constexpr int kRecipients = 300;
@@ -340,11 +342,4 @@ BENCHMARK(BM_OrderWrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

@@ -152,31 +152,32 @@ void OrderWriter::reloadLists(bool ingredientOn, bool staffOn) {
 }
 
 std::vector<OrderWriter::Entry> OrderWriter::rowRecipients(const TStringGrid& grid) const {
-    const Dataset& list = db_.Sqlmagazin;
-    const QHash<QString, int> rows = rowsByName(list);
-    std::vector<Entry> recipients;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const QString name = trimText(grid.cell(0, r));
-        const int row = rows.value(name.toCaseFolded(), -1);
-        const auto key = keyAt(list, row);
-        if (!key) throw std::runtime_error("not exactly one recipient named " + name.toStdString());
-        recipients.push_back({row, *key, nameAt(list, row)});
-    }
-    return recipients;
+    QStringList names;
+    for (int r = 1; r < grid.rowCount(); ++r) names << grid.cell(0, r);
+    return entriesNamed(db_.Sqlmagazin, names, "recipient");
 }
 
 std::vector<OrderWriter::Entry> OrderWriter::columnProducts(const TStringGrid& grid) const {
-    const Dataset& list = db_.SqlNomenkl;
+    QStringList names;
+    for (int c = 2; c < grid.colCount(); ++c) names << grid.cell(c, 0);
+    return entriesNamed(db_.SqlNomenkl, names, "product");
+}
+
+std::vector<OrderWriter::Entry> OrderWriter::entriesNamed(const Dataset& list,
+                                                          const QStringList& names,
+                                                          const char* kind) {
     const QHash<QString, int> rows = rowsByName(list);
-    std::vector<Entry> products;
-    for (int c = 2; c < grid.colCount(); ++c) {
-        const QString name = trimText(grid.cell(c, 0));
+    std::vector<Entry> entries;
+    for (const QString& text : names) {
+        const QString name = trimText(text);
         const int row = rows.value(name.toCaseFolded(), -1);
         const auto key = keyAt(list, row);
-        if (!key) throw std::runtime_error("not exactly one product named " + name.toStdString());
-        products.push_back({row, *key, nameAt(list, row)});
+        if (!key)
+            throw std::runtime_error(std::string("not exactly one ") + kind + " named " +
+                                     name.toStdString());
+        entries.push_back({row, *key, nameAt(list, row)});
     }
-    return products;
+    return entries;
 }
 
 std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& items) const {

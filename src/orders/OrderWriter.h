@@ -44,6 +44,10 @@ class OrderWriter {
 
     std::vector<Entry> rowRecipients(const TStringGrid& grid) const;
     std::vector<Entry> columnProducts(const TStringGrid& grid) const;
+    // The list row of each name (trimmed, letter case ignored); a name that does not belong to
+    // exactly one row of the list throws.
+    static std::vector<Entry> entriesNamed(const Dataset& list, const QStringList& names,
+                                           const char* kind);
     std::vector<Worker> checkedWorkers(const QStringList& items) const;
     void writeCell(const Entry& recipient, const Entry& product, const QString& text);
     Decimal price(const Entry& product);

@@ -2,21 +2,22 @@
 // every value of the same query into an owned container. Prints the time ratio and the memory
 // the rows take (heap bytes in use while they are held).
 
-#include "data/Dataset.h"
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <malloc.h>
 #include <map>
-#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "data/Dataset.h"
 
 namespace {
 
@@ -24,12 +25,13 @@ constexpr int kRows = 100'000;
 const char* const kQuery = "select * from TZAKAZ";
 
 void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 // korvel.db from the schema with kRows orders over 40 recipients, 25 products and 250 days.
 class OrdersDb {
-public:
+  public:
     OrdersDb() {
         QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
         if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
@@ -39,19 +41,23 @@ public:
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
+                                 "INSERT INTO TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, "
+                                 "FDATE, FNAKL, FTOVARD, "
                                  "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                                  -1, &insert, nullptr),
               db);
         for (int i = 0; i < kRows; ++i) {
-            const int recipient = i % 40, product = (i / 40) % 25, day = i / 400, transport = recipient % 4;
+            const int recipient = i % 40, product = (i / 40) % 25, day = i / 400,
+                      transport = recipient % 4;
             const double quantity = (i % 7 == 0) ? 2.5 + i % 5 : double(1 + i % 30);
             const double price = 18.5 + product * 1.25;
-            const std::string date = "2024-" + std::to_string(1 + day / 28 % 12 + 100).substr(1) + "-" +
-                                     std::to_string(1 + day % 28 + 100).substr(1);
-            const std::string productName = "Изделие хлебобулочное № " + std::to_string(product + 1);
-            const std::string recipientName = "Магазин «Колосок» № " + std::to_string(recipient + 1);
+            const std::string date = "2024-" + std::to_string(1 + day / 28 % 12 + 100).substr(1) +
+                                     "-" + std::to_string(1 + day % 28 + 100).substr(1);
+            const std::string productName =
+                "Изделие хлебобулочное № " + std::to_string(product + 1);
+            const std::string recipientName =
+                "Магазин «Колосок» № " + std::to_string(recipient + 1);
             const std::string transportName = "Газель " + std::to_string(transport + 1);
             const std::string invoice = i % 3 ? std::to_string(1000 + i / 40) : "0";
             int k = 0;
@@ -79,7 +85,7 @@ public:
     }
     QString path() const { return dir_.filePath(QStringLiteral("korvel.db")); }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -106,12 +112,19 @@ std::deque<BareValue> bareRead(sqlite3* db) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER: cells.emplace_back(sqlite3_column_int64(stmt, c)); break;
-                case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(stmt, c)); break;
-                case SQLITE_NULL: cells.emplace_back(); break;
+                case SQLITE_INTEGER:
+                    cells.emplace_back(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    cells.emplace_back(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_NULL:
+                    cells.emplace_back();
+                    break;
                 default:
-                    cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                   size_t(sqlite3_column_bytes(stmt, c))));
+                    cells.emplace_back(
+                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                    size_t(sqlite3_column_bytes(stmt, c))));
             }
         }
     }
@@ -150,14 +163,24 @@ void BM_DatasetOpen(benchmark::State& state) {
 }
 
 // Repetitions run interleaved (see main) and the fastest counts: the machine may be busy.
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
-BENCHMARK(BM_BareSqliteLoop)->Unit(benchmark::kMillisecond)->Repetitions(6)->ComputeStatistics("min", fastest)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond)->Repetitions(6)->ComputeStatistics("min", fastest)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_BareSqliteLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(6)
+    ->ComputeStatistics("min", fastest)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DatasetOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(6)
+    ->ComputeStatistics("min", fastest)
+    ->DisplayAggregatesOnly(true);
 
 // Console output plus the fastest real time of every benchmark, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
@@ -182,7 +205,8 @@ int main(int argc, char** argv) {
     const auto bare = reporter.realTime.find("BM_BareSqliteLoop");
     const auto dataset = reporter.realTime.find("BM_DatasetOpen");
     if (bare != reporter.realTime.end() && dataset != reporter.realTime.end())
-        std::printf("Dataset open / bare loop: %.2f (target: at most 1.5)\n", dataset->second / bare->second);
+        std::printf("Dataset open / bare loop: %.2f (target: at most 1.5)\n",
+                    dataset->second / bare->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,25 +1,25 @@
 // The order grid load of 300 recipients by 100 products with 30,000 stored orders of the date and
 // shift, against a bare sqlite3 read of the same three queries in the same run.
 
-#include "app/ProgramDir.h"
-#include "app/TForm1.h"
-#include "orders/OrderTab.h"
-#include "support/ScriptedDialogs.h"
-#include "widgets/TStringGrid.h"
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <benchmark/benchmark.h>
 #include <chrono>
-#include <sqlite3.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "QtBenchMain.h"
+#include "app/ProgramDir.h"
+#include "app/TForm1.h"
+#include "orders/OrderTab.h"
+#include "support/ScriptedDialogs.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -76,23 +76,27 @@ void makeDatabase(const QString& path) {
     sqlite3_stmt* recipient =
         prepare(db, "insert into TMAGAZIN (FDESCR, FADRESS, FUD, FINT) values (?, ?, 0, ?)");
     for (int i = 1; i <= kRecipients; ++i)
-        insert(db, recipient, {QStringLiteral("Магазин №%1 на улице Садовой").arg(i),
-                               QStringLiteral("ул. Садовая, %1").arg(i), QString::number(i)});
+        insert(db, recipient,
+               {QStringLiteral("Магазин №%1 на улице Садовой").arg(i),
+                QStringLiteral("ул. Садовая, %1").arg(i), QString::number(i)});
     sqlite3_finalize(recipient);
-    sqlite3_stmt* product = prepare(db, "insert into TNOMENKL (FDESCR, FUD, FINT) values (?, 0, ?)");
+    sqlite3_stmt* product =
+        prepare(db, "insert into TNOMENKL (FDESCR, FUD, FINT) values (?, 0, ?)");
     for (int j = 1; j <= kProducts; ++j)
         insert(db, product, {QStringLiteral("Батон нарезной %1").arg(j), j});
     sqlite3_finalize(product);
     sqlite3_stmt* order = prepare(
-        db, "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
-            "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
-            "values (?, ?, ?, 1, 0, ?, '0', ?, 'Газель', ?, ?, 12.5, ?, ?, 1)");
+        db,
+        "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
+        "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
+        "values (?, ?, ?, 1, 0, ?, '0', ?, 'Газель', ?, ?, 12.5, ?, ?, 1)");
     for (int i = 1; i <= kRecipients; ++i)
         for (int j = 1; j <= kProducts; ++j) {
             const int quantity = (i * j) % 40 + 1;
-            insert(db, order, {i, j, quantity, kDate, QStringLiteral("Батон нарезной %1").arg(j),
-                               QStringLiteral("Магазин №%1 на улице Садовой").arg(i), kShift,
-                               quantity * 12.5, j % 3 == 0 ? 1.5 : 0.0});
+            insert(db, order,
+                   {i, j, quantity, kDate, QStringLiteral("Батон нарезной %1").arg(j),
+                    QStringLiteral("Магазин №%1 на улице Садовой").arg(i), kShift, quantity * 12.5,
+                    j % 3 == 0 ? 1.5 : 0.0});
         }
     sqlite3_finalize(order);
     exec(db, QStringLiteral("commit"));
@@ -112,13 +116,18 @@ int64_t readAll(sqlite3* db, const char* sql, bool bindDateAndShift) {
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sum += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sum += int64_t(sqlite3_column_double(st, c)); break;
+                case SQLITE_INTEGER:
+                    sum += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sum += int64_t(sqlite3_column_double(st, c));
+                    break;
                 case SQLITE_TEXT:
                     sum += reinterpret_cast<const char*>(sqlite3_column_text(st, c))[0];
                     sum += sqlite3_column_bytes(st, c);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     sqlite3_finalize(st);

@@ -16,11 +16,10 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "QtBenchMain.h"
 #include "data/Datasets.h"
 #include "orders/OrderWriter.h"
 #include "widgets/TStringGrid.h"
-
-#include "QtBenchMain.h"
 
 namespace {
 

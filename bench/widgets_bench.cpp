@@ -1,16 +1,16 @@
 // Widget speed: the order grid's size (301 rows x 102 columns) filled and repainted, and a
 // data-aware grid over 100,000 rows reopened and followed.
-#include "data/Dataset.h"
-#include "widgets/DBGrid.h"
-#include "widgets/TStringGrid.h"
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "QtBenchMain.h"
+#include "data/Dataset.h"
+#include "widgets/DBGrid.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "app/Log.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QFile>
 
 // Plain open, append and close for every line: the grid write logs each order statement, and a
 // file object would add status and seek calls to each.
@@ -19,4 +20,6 @@ void WriteLog(const QString& fileName, const QString& stamp, const QString& text
     ::close(fd);
 }
 
-QString logStamp(const QDateTime& when) { return when.toString(QStringLiteral("yyyy_MM_dd_HH_mm")); }
+QString logStamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));
+}

@@ -5,7 +5,7 @@
 
 // A database failure; its text is "<dataset name> : <message>".
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     DatabaseError(const QString& datasetName, const QString& message)
         : std::runtime_error((datasetName + QStringLiteral(" : ") + message).toStdString()) {}
 };

@@ -1,14 +1,14 @@
 #include "data/Dataset.h"
 
-#include "data/DatabaseError.h"
-#include "data/IdList.h"
-
 #include <sqlite3.h>
 
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "data/DatabaseError.h"
+#include "data/IdList.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ Value numberFromText(const QString& text, FieldKind kind) {
 // Reads the cells of a statement's rows as their fields' kinds. Equal texts share one string:
 // names and dates repeat from row to row, and each repeat then costs no allocation.
 class CellReader {
-public:
+  public:
     CellReader(sqlite3_stmt* stmt, const std::vector<FieldDef>& fields) : stmt_(stmt) {
         for (const FieldDef& f : fields) kinds_.push_back(f.kind);
     }
@@ -87,7 +87,7 @@ public:
         return columnText(stmt_, col);
     }
 
-private:
+  private:
     static constexpr size_t kMaxShared = 10000;  // bounds the look-up table for unique texts
 
     QString sharedText(int col) {
@@ -113,8 +113,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     if (const qint64* i = v.integer()) {
         sqlite3_bind_int64(stmt, index, *i);
     } else if (const Decimal* d = v.decimal()) {
-        if (d->isWhole()) sqlite3_bind_int64(stmt, index, d->units() / Decimal::kScale);
-        else sqlite3_bind_double(stmt, index, d->toDouble());
+        if (d->isWhole())
+            sqlite3_bind_int64(stmt, index, d->units() / Decimal::kScale);
+        else
+            sqlite3_bind_double(stmt, index, d->toDouble());
     } else if (const QString* s = v.text()) {
         const QByteArray utf8 = s->toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -135,7 +137,8 @@ QString sqlLiteral(const Value& v) {
 }
 
 QString quotedName(QString name) {
-    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 // The number a value holds (a text only when it reads as one); nullopt for null and other text.
@@ -191,7 +194,8 @@ sqlite3* Dataset::connection() {
     if (db_) return db_.get();
     // Opened without the create flag: a missing file fails here instead of leaving an empty file.
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -260,7 +264,8 @@ void Dataset::readFields(Statement& st) {
         const char* declType = sqlite3_column_decltype(st.stmt, c);
         declared = declared && declType;
         fields_.push_back(defFromDeclType(declType, sqlite3_column_type(st.stmt, c), name));
-        if (!fieldIndex_.contains(name.toUpper())) fieldIndex_.insert(name.toUpper(), c);  // first of equal names
+        if (!fieldIndex_.contains(name.toUpper()))
+            fieldIndex_.insert(name.toUpper(), c);  // first of equal names
     }
     for (const FieldDef& d : declared_) {
         const int c = fieldIndex(d.name);
@@ -318,7 +323,8 @@ bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
     const std::optional<Decimal> wantedNumber = numeric ? numberOf(key) : std::nullopt;
     if (numeric && !wantedNumber) return false;
     const QString wantedText = valueText(key);
-    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs =
+        (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options & PartialKey;
     for (int row = 0; row < rowCount_; ++row) {
         const Value& v = value(row, col);
@@ -419,7 +425,8 @@ bool Dataset::applyUpdates() {
     bool ok = true;
     for (int row : rows) {
         std::vector<Value> values;
-        for (int c = 0; c < columnCount(); ++c) values.push_back(c == keyColumn ? Value() : value(row, c));
+        for (int c = 0; c < columnCount(); ++c)
+            values.push_back(c == keyColumn ? Value() : value(row, c));
         ok = insertInTransaction(insert, values) && ok;
     }
     return ok;
@@ -465,8 +472,10 @@ QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params)
     bool quoted = false;
     for (QChar ch : sql) {
         if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted && next < params.size()) out += sqlLiteral(params[next++]);
-        else out += ch;
+        if (ch == QLatin1Char('?') && !quoted && next < params.size())
+            out += sqlLiteral(params[next++]);
+        else
+            out += ch;
     }
     return out;
 }

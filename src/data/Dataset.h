@@ -1,13 +1,13 @@
 #pragma once
 
-#include "data/Value.h"
-
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include "data/Value.h"
 
 struct sqlite3;
 
@@ -28,17 +28,17 @@ class Dataset;
 
 // One column of the dataset's current row (or of the row being edited).
 class Field {
-public:
+  public:
     Field(Dataset* dataset, int column) : ds_(dataset), col_(column) {}
     const FieldDef& def() const;
     bool isNull() const;
-    qint64 asInteger() const;  // null reads as 0
-    Decimal asDecimal() const; // null reads as 0
-    QString asText() const;    // decimals as "0.###" with a comma; null reads as ""
+    qint64 asInteger() const;   // null reads as 0
+    Decimal asDecimal() const;  // null reads as 0
+    QString asText() const;     // decimals as "0.###" with a comma; null reads as ""
     Value value() const;
     void setValue(const Value& v);  // only while editing or inserting
 
-private:
+  private:
     Dataset* ds_;
     int col_;
 };
@@ -48,7 +48,7 @@ private:
 // change run by one does not make the others read the file again.
 class Dataset : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
@@ -101,11 +101,11 @@ public:
     // The statement with its values written in place of the parameters (for the log).
     static QString expandSql(const QString& sql, const std::vector<Value>& params);
 
-signals:
+  signals:
     void changed();         // opened, closed or rows changed
     void currentChanged();  // another row became current
 
-private:
+  private:
     friend class Field;
     [[noreturn]] void fail(const QString& message) const;
     void requireActive() const;
@@ -123,12 +123,12 @@ private:
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     QHash<QString, int> fieldIndex_;
-    QString fieldsSql_;  // the statement whose declared columns fields_ describes, if any
+    QString fieldsSql_;        // the statement whose declared columns fields_ describes, if any
     std::deque<Value> cells_;  // row-major, columnCount() per row; grows without moving cells
     int rowCount_ = 0;
     int current_ = -1;
     State state_ = State::Inactive;
-    std::vector<Value> buffer_;   // the row being edited or inserted
-    std::vector<int> pending_;    // posted new rows not yet applied
+    std::vector<Value> buffer_;    // the row being edited or inserted
+    std::vector<int> pending_;     // posted new rows not yet applied
     std::shared_ptr<sqlite3> db_;  // shared by the datasets of one file
 };

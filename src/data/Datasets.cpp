@@ -15,8 +15,12 @@ Datasets::Datasets() {
     SqlRABOTA.setTableName(QStringLiteral("TRABOTA"));
     Sqldocs.setTableName(QStringLiteral("Tdocument"));
 
-    const auto text = [](const char* name) { return FieldDef{QString::fromLatin1(name), FieldKind::Text, 255}; };
-    const auto integer = [](const char* name) { return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0}; };
+    const auto text = [](const char* name) {
+        return FieldDef{QString::fromLatin1(name), FieldKind::Text, 255};
+    };
+    const auto integer = [](const char* name) {
+        return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0};
+    };
     Sqlrabota1.declareFields({text("sumktu")});
     Sqlzakaz4.declareFields({integer("mysum")});
     SqlITOGO.declareFields({text("FTOVARD"), text("FITOGO")});
@@ -26,10 +30,10 @@ Datasets::Datasets() {
 }
 
 std::vector<Dataset*> Datasets::all() {
-    return {&Sqlmagazin, &SqlGMAGAZIN, &Sqlmarshrut, &SqlTRANSPORT, &SqlGNOMENKL, &SqlNomenkl,
-            &SqlRASCEN,  &SqlINGRIDIENT, &SqlRASKLAD, &Sqlschtat,  &SqlZAKAZ,    &SqlRABOTA,
-            &Sqlrabota1, &Sqlzakaz2,   &Sqlzakaz3,   &Sqlzakaz4,   &SqlITOGO,    &Sqlraschod,
-            &SqLSVOD,    &SqlSVOD2,    &Sqldocs,     &Sqlexe};
+    return {&Sqlmagazin, &SqlGMAGAZIN,   &Sqlmarshrut, &SqlTRANSPORT, &SqlGNOMENKL, &SqlNomenkl,
+            &SqlRASCEN,  &SqlINGRIDIENT, &SqlRASKLAD,  &Sqlschtat,    &SqlZAKAZ,    &SqlRABOTA,
+            &Sqlrabota1, &Sqlzakaz2,     &Sqlzakaz3,   &Sqlzakaz4,    &SqlITOGO,    &Sqlraschod,
+            &SqLSVOD,    &SqlSVOD2,      &Sqldocs,     &Sqlexe};
 }
 
 void Datasets::setFileName(const QString& path) {

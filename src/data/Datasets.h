@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Dataset.h"
-
 #include <vector>
+
+#include "data/Dataset.h"
 
 // The main window's datasets, each named as its component.
 struct Datasets {

@@ -40,7 +40,8 @@ Decimal Decimal::fromDouble(double value) {
     // Close to a half: decide on the shortest decimal text of the value, so that a value that
     // is a half in decimals (0.00005) goes to the even neighbour whatever its binary error.
     char buffer[64];  // under 10^14 no value near a half has more digits than this
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    const char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
     return parse(QString::fromLatin1(buffer, end - buffer)).value();
 }
 
@@ -65,8 +66,10 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     if (i < n && (text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.'))) {
         for (++i; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++fracDigits) {
             const int d = text[i].unicode() - '0';
-            if (fracDigits < 5) frac = frac * 10 + d;
-            else if (d != 0) sticky = true;
+            if (fracDigits < 5)
+                frac = frac * 10 + d;
+            else if (d != 0)
+                sticky = true;
         }
     }
     if (i != n || wholeDigits + fracDigits == 0) return std::nullopt;
@@ -82,9 +85,7 @@ QString Decimal::toString() const {
     return formatScaled(divRoundHalfEven(units_, 10), 3, QLatin1Char(','));
 }
 
-QString Decimal::toPlainString(QChar separator) const {
-    return formatScaled(units_, 4, separator);
-}
+QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
     const __int128 product = __int128(units_) * other.units_;

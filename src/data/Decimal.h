@@ -7,7 +7,7 @@
 
 // Fixed-point number with four decimal places, held as ten-thousandths.
 class Decimal {
-public:
+  public:
     static constexpr int64_t kScale = 10000;
 
     constexpr Decimal() = default;
@@ -36,7 +36,7 @@ public:
     constexpr Decimal operator-(Decimal o) const { return Decimal(units_ - o.units_); }
     constexpr auto operator<=>(const Decimal&) const = default;
 
-private:
+  private:
     constexpr explicit Decimal(int64_t units) : units_(units) {}
     int64_t units_ = 0;
 };

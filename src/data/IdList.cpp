@@ -1,8 +1,8 @@
 #include "data/IdList.h"
 
-#include "data/DatabaseError.h"
-
 #include <QStringList>
+
+#include "data/DatabaseError.h"
 
 std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
     std::vector<Value> ids;
@@ -11,8 +11,8 @@ std::vector<Value> parseIdList(const QString& text, const QString& datasetName) 
         bool ok = false;
         const int id = piece.trimmed().toInt(&ok);  // keys are 32-bit
         if (!ok)
-            throw DatabaseError(datasetName,
-                                QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()));
+            throw DatabaseError(
+                datasetName, QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()));
         ids.emplace_back(id);
     }
     return ids;

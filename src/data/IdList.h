@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/Value.h"
-
 #include <QString>
 #include <vector>
+
+#include "data/Value.h"
 
 // The ids of a comma-separated list (a route's client list) as integer parameters. Each piece,
 // spaces around it removed, must be a whole number; an empty list gives no ids. A bad piece

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "data/Decimal.h"
-
 #include <QString>
 #include <variant>
 
+#include "data/Decimal.h"
+
 // One value of a row or of a bound parameter: null, integer, decimal or text.
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(int v) : v_(qint64(v)) {}
@@ -23,6 +23,6 @@ public:
 
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     std::variant<std::monostate, qint64, Decimal, QString> v_;
 };

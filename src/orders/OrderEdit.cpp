@@ -1,19 +1,18 @@
-#include "orders/OrderTab.h"
-
-#include "app/ColourList.h"
-#include "app/KeyFilters.h"
-#include "app/TForm1.h"
-#include "orders/Tf_podbor.h"
-#include "orders/Trim.h"
-#include "widgets/Dialogs.h"
-#include "widgets/TStringGrid.h"
-
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+
+#include "app/ColourList.h"
+#include "app/KeyFilters.h"
+#include "app/TForm1.h"
+#include "orders/OrderTab.h"
+#include "orders/Tf_podbor.h"
+#include "orders/Trim.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -31,8 +30,10 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     const QPalette& palette = grid.palette();
     const QString name = grid.cell(0, row);
     QColor background = palette.color(QPalette::Base);
-    if (col == 0 || row == 0) background = palette.color(QPalette::Button);
-    else if (inColourList(name, state.YellowList)) background = Qt::yellow;
+    if (col == 0 || row == 0)
+        background = palette.color(QPalette::Button);
+    else if (inColourList(name, state.YellowList))
+        background = Qt::yellow;
     if (col == 1) {
         background = palette.color(QPalette::Button);
         if (inColourList(name, state.GreenList)) background = QColor(0, 128, 0);

@@ -1,20 +1,19 @@
-#include "orders/OrderTab.h"
-
-#include "app/TForm1.h"
-#include "data/IdList.h"
-#include "data/Walk.h"
-#include "orders/Trim.h"
-#include "widgets/CheckListBox.h"
-#include "widgets/DBGrid.h"
-#include "widgets/Dialogs.h"
-#include "widgets/TStringGrid.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHash>
 #include <QPushButton>
 #include <QSpinBox>
 #include <stdexcept>
+
+#include "app/TForm1.h"
+#include "data/IdList.h"
+#include "data/Walk.h"
+#include "orders/OrderTab.h"
+#include "orders/Trim.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -91,7 +90,8 @@ void placeOrders(TStringGrid& grid, Dataset& orders, const NameIndex& rowsByName
         const auto cols = colsByName.constFind(trimText(product.asText()));
         const bool hasColumn = cols != colsByName.cend();
         const QString id = recipientId.asText();
-        const QString text = hasColumn ? orderCellText(quantity.value(), returns.value()) : QString();
+        const QString text =
+            hasColumn ? orderCellText(quantity.value(), returns.value()) : QString();
         for (int row : *rows) {
             grid.setCell(1, row, id);
             if (hasColumn)
@@ -125,12 +125,14 @@ void OrderTab::SpeedButton1Click() {
         if (byRoute) {
             clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
                                   db.Sqlmagazin.name());
-            db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
-                                               "order by FINT")
-                                    .arg(parameterMarks(clients.size())),
-                                clients);
+            db.Sqlmagazin.query(
+                QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
+                               "order by FINT")
+                    .arg(parameterMarks(clients.size())),
+                clients);
         } else {
-            db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN  where FUD<>1 order by FINT"));
+            db.Sqlmagazin.query(
+                QStringLiteral("select * from TMAGAZIN  where FUD<>1 order by FINT"));
         }
         const NameIndex rowsByName = fillRows(grid, db.Sqlmagazin);
 

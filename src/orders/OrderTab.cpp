@@ -1,12 +1,5 @@
 #include "orders/OrderTab.h"
 
-#include "app/TForm1.h"
-#include "widgets/Controls.h"
-#include "widgets/CheckListBox.h"
-#include "widgets/DBGrid.h"
-#include "widgets/EventGuard.h"
-#include "widgets/TStringGrid.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -14,6 +7,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+
+#include "app/TForm1.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Controls.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EventGuard.h"
+#include "widgets/TStringGrid.h"
 
 OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page), form_(form) {
     GroupBox1 = groupBox(page, "GroupBox1", QString(), 0, 0, 592, 157);
@@ -24,11 +24,13 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     SpeedButton17 = button(GroupBox1, "SpeedButton17", QString(), 72, 16, 72, 22);
     SpeedButton17->setToolTip(QStringLiteral("Очистить не выделенные"));
     SpeedButton17->setIcon(page->style()->standardIcon(QStyle::SP_DialogResetButton));
-    SpeedButton2 = button(GroupBox1, "SpeedButton2", QStringLiteral("Записать в БД"), 0, 40, 144, 22);
+    SpeedButton2 =
+        button(GroupBox1, "SpeedButton2", QStringLiteral("Записать в БД"), 0, 40, 144, 22);
     SpeedButton2->setToolTip(QStringLiteral("Записать сетку в базу данных"));
     SpeedButton3 = button(GroupBox1, "SpeedButton3", QStringLiteral("Лист"), 0, 64, 144, 22);
     SpeedButton18 = button(GroupBox1, "SpeedButton18", QStringLiteral("Сетка"), 0, 88, 144, 22);
-    SpeedButton11 = button(GroupBox1, "SpeedButton11", QStringLiteral("Накладные"), 0, 112, 144, 22);
+    SpeedButton11 =
+        button(GroupBox1, "SpeedButton11", QStringLiteral("Накладные"), 0, 112, 144, 22);
 
     CheckListBox1 = make<CheckListBox>(GroupBox1, "CheckListBox1", 340, -1, 222, 128);
     CheckListBox1->setToolTip(QStringLiteral("Отметьте работников смены"));
@@ -40,7 +42,8 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     SpinEdit1 = make<QSpinBox>(GroupBox17, "SpinEdit1", 112, 53, 50, 28);
     SpinEdit1->setRange(1, 4);
     SpinEdit1->setValue(1);
-    SpeedButton12 = button(GroupBox17, "SpeedButton12", QStringLiteral("Итого за смену"), 16, 96, 144, 22);
+    SpeedButton12 =
+        button(GroupBox17, "SpeedButton12", QStringLiteral("Итого за смену"), 16, 96, 144, 22);
 
     GroupBox9 = groupBox(page, "GroupBox9", QString(), 568, 0, 440, 157);
     DBGrid12 = make<DBGrid>(GroupBox9, "DBGrid12", 4, -1, 218, 105);

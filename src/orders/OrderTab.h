@@ -20,14 +20,14 @@ class TStringGrid;
 // The order tab "Сетка заявок": its top panel, the order grid and their handlers.
 class OrderTab : public QObject {
     Q_OBJECT
-public:
+  public:
     OrderTab(TForm1& form, QWidget* page);
 
     // Lays out the top panel for staff accounting on or off.
     void Personals(bool staffOn);
 
     // Handlers.
-    void SpeedButton1Click();   // "Загрузить"
+    void SpeedButton1Click();  // "Загрузить"
     void DBGrid12CellClick();
     void StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect);
     void StringGrid1SelectCell(int col, int row, bool& canSelect);
@@ -39,27 +39,27 @@ public:
     void SpeedButton2Click();   // "Записать в БД"
 
     QWidget* TabSheet8;
-    QGroupBox* GroupBox1;       // action buttons, date and shift, staff list
-    QPushButton* SpeedButton10; // "Вход"
-    QPushButton* SpeedButton1;  // "Загрузить"
-    QPushButton* SpeedButton17; // "Очистить не выделенные"
-    QPushButton* SpeedButton2;  // "Записать в БД"
-    QPushButton* SpeedButton3;  // "Лист"
-    QPushButton* SpeedButton18; // "Сетка"
-    QPushButton* SpeedButton11; // "Накладные"
+    QGroupBox* GroupBox1;        // action buttons, date and shift, staff list
+    QPushButton* SpeedButton10;  // "Вход"
+    QPushButton* SpeedButton1;   // "Загрузить"
+    QPushButton* SpeedButton17;  // "Очистить не выделенные"
+    QPushButton* SpeedButton2;   // "Записать в БД"
+    QPushButton* SpeedButton3;   // "Лист"
+    QPushButton* SpeedButton18;  // "Сетка"
+    QPushButton* SpeedButton11;  // "Накладные"
     CheckListBox* CheckListBox1;
-    QGroupBox* GroupBox17;      // date, shift, "Итого за смену"
-    QLabel* Label5;             // "Дата"
+    QGroupBox* GroupBox17;  // date, shift, "Итого за смену"
+    QLabel* Label5;         // "Дата"
     QDateEdit* DateEdit3;
-    QLabel* Label6;             // "Смена"
+    QLabel* Label6;  // "Смена"
     QSpinBox* SpinEdit1;
-    QPushButton* SpeedButton12; // "Итого за смену"
-    QGroupBox* GroupBox9;       // routes, route filter, transport
+    QPushButton* SpeedButton12;  // "Итого за смену"
+    QGroupBox* GroupBox9;        // routes, route filter, transport
     DBGrid* DBGrid12;
     DBGrid* DBGrid19;
     QCheckBox* Chbx_marshrut;
     TStringGrid* StringGrid1;
 
-private:
+  private:
     TForm1& form_;
 };

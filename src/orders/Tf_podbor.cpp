@@ -1,5 +1,11 @@
 #include "orders/Tf_podbor.h"
 
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+
 #include "app/TForm1.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
@@ -9,12 +15,6 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
-
-#include <QDateEdit>
-#include <QLabel>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStyle>
 
 namespace {
 
@@ -55,7 +55,8 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     Label1->setPalette(maroon);
     SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("Выбрать из БД"), 80, 32, 160, 22);
-    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("Загрузить в сетку"), 264, 32, 160, 22);
+    SpeedButton2 =
+        button(this, "SpeedButton2", QStringLiteral("Загрузить в сетку"), 264, 32, 160, 22);
 
     DBGrid1 = make<DBGrid>(this, "DBGrid1", 0, 56, 448, 608);
     DBGrid1->setReadOnly(true);

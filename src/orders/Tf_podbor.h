@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Dataset.h"
-
 #include <QWidget>
+
+#include "data/Dataset.h"
 
 class QDateEdit;
 class QLabel;
@@ -14,7 +14,7 @@ class TForm1;
 // The selection window: finds an earlier order of the order grid's current recipient for a date
 // and shift, and copies its quantities into the grid's current row.
 class Tf_podbor : public QWidget {
-public:
+  public:
     explicit Tf_podbor(TForm1& form);
 
     void FormCreate();
@@ -33,6 +33,6 @@ public:
     Dataset SqlMAGAZIN{QStringLiteral("SqlMAGAZIN")};
     Dataset Sqlzakaz3{QStringLiteral("Sqlzakaz3")};
 
-private:
+  private:
     TForm1& form_;
 };

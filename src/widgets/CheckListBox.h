@@ -4,7 +4,7 @@
 
 // A list of items with check boxes.
 class CheckListBox : public QListWidget {
-public:
+  public:
     using QListWidget::QListWidget;
     void addCheckItem(const QString& text, bool checked = false);
     QString itemText(int index) const;

@@ -1,14 +1,14 @@
 #include "widgets/DBGrid.h"
 
-#include "data/Dataset.h"
-#include "widgets/EventGuard.h"
-
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <stdexcept>
+
+#include "data/Dataset.h"
+#include "widgets/EventGuard.h"
 
 namespace {
 

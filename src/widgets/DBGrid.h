@@ -17,7 +17,7 @@ struct GridColumn {
 // Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
 class DBGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit DBGrid(QWidget* parent = nullptr);
     void setDataset(Dataset* dataset);
     Dataset* dataset() const { return dataset_; }
@@ -25,16 +25,16 @@ public:
     void setColumns(std::vector<GridColumn> columns);
     void setReadOnly(bool on);
     void autoSizeColumns();  // fit each column to its title and contents
-signals:
-    void cellClicked();                      // a data cell was clicked, its row made current
+  signals:
+    void cellClicked();                       // a data cell was clicked, its row made current
     void titleClicked(const QString& field);  // a column title was clicked
     void editingDone();  // the focus left the grid, Enter was pressed or a cell edit was committed
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
 
-private:
+  private:
     void datasetChanged();
     void rebuild();
     void showCurrent();

@@ -8,7 +8,7 @@ class QWidget;
 // Every message, question, input box, error dialog and file dialog of the program goes through
 // this service; tests install a scripted double.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A plain message with an OK button.
     virtual void message(const QString& text) = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/Dialogs.h"
-
 #include <QObject>
 #include <exception>
 #include <utility>
+
+#include "widgets/Dialogs.h"
 
 // Runs a handler so that no exception crosses Qt's event loop: an uncaught error is shown in
 // the standard error dialog with its message.
@@ -23,8 +23,10 @@ template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection on(Sender* sender, Signal signal, QObject* context, Handler handler) {
     return QObject::connect(sender, signal, context, [handler](auto&&... args) {
         runGuarded([&] {
-            if constexpr (std::is_invocable_v<Handler, decltype(args)...>) handler(args...);
-            else handler();
+            if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
         });
     });
 }

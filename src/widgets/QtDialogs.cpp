@@ -1,17 +1,17 @@
-#include "widgets/Dialogs.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "widgets/Dialogs.h"
+
 namespace {
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void message(const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                         QMessageBox::Ok, activeParent());
@@ -19,7 +19,8 @@ public:
     }
 
     bool question(const QString& text, const QString& caption) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, activeParent());
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
+                        activeParent());
         QPushButton* yes = box.addButton(QStringLiteral("&Да"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("&Нет"), QMessageBox::NoRole);
         box.setDefaultButton(no);

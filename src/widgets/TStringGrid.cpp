@@ -1,7 +1,5 @@
 #include "widgets/TStringGrid.h"
 
-#include "app/WindowState.h"
-
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,6 +8,8 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <stdexcept>
+
+#include "app/WindowState.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QImage>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -16,11 +16,16 @@ struct WindowState;
 // fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
 // runs after it for the same cell and may paint over it. Cells are kept in one row-major vector.
 class TStringGrid : public QAbstractScrollArea {
-public:
+  public:
     enum Option {
-        goFixedVertLine = 1 << 0, goFixedHorzLine = 1 << 1, goVertLine = 1 << 2,
-        goHorzLine = 1 << 3, goRangeSelect = 1 << 4, goEditing = 1 << 5,
-        goRowSelect = 1 << 6, goSmoothScroll = 1 << 7
+        goFixedVertLine = 1 << 0,
+        goFixedHorzLine = 1 << 1,
+        goVertLine = 1 << 2,
+        goHorzLine = 1 << 3,
+        goRangeSelect = 1 << 4,
+        goEditing = 1 << 5,
+        goRowSelect = 1 << 6,
+        goSmoothScroll = 1 << 7
     };
 
     explicit TStringGrid(QWidget* parent = nullptr);
@@ -79,11 +84,12 @@ public:
     std::function<void(QKeyEvent*)> onKeyDown;
     std::function<void(QChar&)> onKeyPress;
 
-protected:
+  protected:
     // Draws the text of one cell over its background. Default: left-aligned 2 pixels in,
     // vertically centred, clipped to the cell; the route grid's header and totals rows follow
     // their own rule.
-    virtual void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QString& text);
+    virtual void DrawCellText(QPainter& p, int col, int row, const QRect& rect,
+                              const QString& text);
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -95,7 +101,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool isRouteText(int row) const;
     void drawRouteText(QPainter& p, int col, const QRect& rect, const QString& text);
     void paintGrid(QPainter& p, const QRect& area);

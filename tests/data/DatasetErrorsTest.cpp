@@ -1,7 +1,5 @@
-#include "data/Dataset.h"
-
-#include "support/Expect.h"
-#include "support/TestDb.h"
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +7,11 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <thread>
+
+#include "data/Dataset.h"
+#include "support/Expect.h"
+#include "support/TestDb.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 
 // Another connection that takes an exclusive lock on the file and releases it after a moment.
 class LockHolder {
-public:
+  public:
     explicit LockHolder(const QString& path) {
         std::promise<void> locked;
         std::future<void> ready = locked.get_future();
@@ -36,7 +36,7 @@ public:
     }
     ~LockHolder() { thread_.join(); }
 
-private:
+  private:
     std::thread thread_;
 };
 
@@ -57,11 +57,13 @@ TEST(DatasetErrors, MovingWalkingOrLocatingAClosedDatasetFails) {
         {"applyUpdates", [&] { ds.applyUpdates(); }},
     };
     const QString inactive = u("SqlZAKAZ : Operation cannot be performed on an inactive dataset");
-    for (const auto& [name, operation] : operations) EXPECT_EQ(databaseErrorOf(operation), inactive) << name;
+    for (const auto& [name, operation] : operations)
+        EXPECT_EQ(databaseErrorOf(operation), inactive) << name;
 
     ds.query(QStringLiteral("select * from TZAKAZ"));
     ds.close();
-    for (const auto& [name, operation] : operations) EXPECT_EQ(databaseErrorOf(operation), inactive) << name;
+    for (const auto& [name, operation] : operations)
+        EXPECT_EQ(databaseErrorOf(operation), inactive) << name;
     EXPECT_EQ(ds.recordCount(), 0);
 }
 
@@ -70,15 +72,23 @@ TEST(DatasetErrors, RejectedStatementsCarrySQLiteMessageAfterTheDatasetName) {
     Dataset ds(QStringLiteral("Sqlexe"));
     ds.setFileName(db.path());
     ds.execSql(QStringLiteral("INSERT INTO TTRANSPORT (_ID) VALUES (?)"), {1});
-    struct Case { const char* what; std::function<void()> run; const char* error; };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* error;
+    };
     const Case cases[] = {
-        {"missing table", [&] { ds.query(QStringLiteral("select * from TNOPE")); }, "Sqlexe : no such table: TNOPE"},
-        {"missing column", [&] { ds.query(QStringLiteral("select FNOPE from TZAKAZ")); }, "Sqlexe : no such column: FNOPE"},
+        {"missing table", [&] { ds.query(QStringLiteral("select * from TNOPE")); },
+         "Sqlexe : no such table: TNOPE"},
+        {"missing column", [&] { ds.query(QStringLiteral("select FNOPE from TZAKAZ")); },
+         "Sqlexe : no such column: FNOPE"},
         {"syntax", [&] { ds.execSql(QStringLiteral("INSRT INTO TZAKAZ (FUD) VALUES (0)")); },
          "Sqlexe : near \"INSRT\": syntax error"},
-        {"constraint", [&] { ds.execSql(QStringLiteral("INSERT INTO TTRANSPORT (_ID) VALUES (?)"), {1}); },
+        {"constraint",
+         [&] { ds.execSql(QStringLiteral("INSERT INTO TTRANSPORT (_ID) VALUES (?)"), {1}); },
          "Sqlexe : UNIQUE constraint failed: TTRANSPORT._ID"},
-        {"values missing", [&] { ds.execSql(QStringLiteral("UPDATE TZAKAZ SET FUD = ? WHERE _ID = ?"), {1}); },
+        {"values missing",
+         [&] { ds.execSql(QStringLiteral("UPDATE TZAKAZ SET FUD = ? WHERE _ID = ?"), {1}); },
          "Sqlexe : The statement has 2 parameters, 1 values were given"},
         {"empty statement", [&] { ds.execSql(QStringLiteral("  ")); }, "(no error)"},
     };
@@ -88,7 +98,8 @@ TEST(DatasetErrors, RejectedStatementsCarrySQLiteMessageAfterTheDatasetName) {
 
 TEST(DatasetErrors, AMissingFileFailsTheFirstStatementAndIsNotCreated) {
     QTemporaryDir dir;
-    for (const QString& path : {dir.filePath(QStringLiteral("korvel.db")), dir.filePath(QStringLiteral("no/korvel.db"))}) {
+    for (const QString& path : {dir.filePath(QStringLiteral("korvel.db")),
+                                dir.filePath(QStringLiteral("no/korvel.db"))}) {
         Dataset ds(QStringLiteral("Sqlmagazin"));
         ds.setFileName(path);
         EXPECT_EQ(databaseErrorOf([&] { ds.query(QStringLiteral("select * from TMAGAZIN")); }),
@@ -119,11 +130,15 @@ TEST(DatasetErrors, AShortLockByAnotherProgramMakesStatementsWait) {
     ds.setFileName(db.path());
     {
         LockHolder lock(db.path());
-        EXPECT_EQ(databaseErrorOf([&] { ds.query(QStringLiteral("select * from TTRANSPORT")); }), u("(no error)"));
+        EXPECT_EQ(databaseErrorOf([&] { ds.query(QStringLiteral("select * from TTRANSPORT")); }),
+                  u("(no error)"));
     }
     {
         LockHolder lock(db.path());
-        EXPECT_EQ(databaseErrorOf([&] { ds.execSql(QStringLiteral("INSERT INTO TTRANSPORT (FDESCR) VALUES (?)"), {u("Газель")}); }),
+        EXPECT_EQ(databaseErrorOf([&] {
+                      ds.execSql(QStringLiteral("INSERT INTO TTRANSPORT (FDESCR) VALUES (?)"),
+                                 {u("Газель")});
+                  }),
                   u("(no error)"));
     }
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);

@@ -1,9 +1,8 @@
-#include "data/Dataset.h"
+#include <gtest/gtest.h>
 
+#include "data/Dataset.h"
 #include "support/Expect.h"
 #include "support/TestDb.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,14 +48,21 @@ TEST_F(DatasetRead, OpenHoldsEveryRowUntilReopened) {
 }
 
 TEST_F(DatasetRead, FieldsAreTypedByTheirColumns) {
-    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FDATE, FNAKL, FSMENA, FCENA, FSUM) VALUES (?, ?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FDATE, FNAKL, FSMENA, FCENA, FSUM) VALUES "
+                           "(?, ?, ?, ?, ?, ?)"),
             {*Decimal::parse(u("2,5")), "2024-03-01", "0", 2, Decimal::fromInt(40), Value()});
     ds.query(QStringLiteral("select * from TZAKAZ"));
-    struct Case { const char* field; FieldKind kind; int size; const char* text; };
-    for (const Case& c : {Case{"_ID", FieldKind::Integer, 0, "1"}, Case{"FKOLVO", FieldKind::Decimal, 0, "2,5"},
-                          Case{"FDATE", FieldKind::Date, 10, "2024-03-01"}, Case{"FNAKL", FieldKind::Text, 255, "0"},
-                          Case{"FSMENA", FieldKind::Integer, 0, "2"}, Case{"FCENA", FieldKind::Decimal, 0, "40"},
-                          Case{"FSUM", FieldKind::Decimal, 0, ""}}) {
+    struct Case {
+        const char* field;
+        FieldKind kind;
+        int size;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"_ID", FieldKind::Integer, 0, "1"}, Case{"FKOLVO", FieldKind::Decimal, 0, "2,5"},
+          Case{"FDATE", FieldKind::Date, 10, "2024-03-01"},
+          Case{"FNAKL", FieldKind::Text, 255, "0"}, Case{"FSMENA", FieldKind::Integer, 0, "2"},
+          Case{"FCENA", FieldKind::Decimal, 0, "40"}, Case{"FSUM", FieldKind::Decimal, 0, ""}}) {
         const Field f = ds.field(u(c.field));
         EXPECT_EQ(f.def().kind, c.kind) << c.field;
         if (c.size) EXPECT_EQ(f.def().size, c.size) << c.field;
@@ -67,19 +73,22 @@ TEST_F(DatasetRead, FieldsAreTypedByTheirColumns) {
     EXPECT_EQ(ds.field(QStringLiteral("fsmena")).asInteger(), 2);
 
     // The quantity went in as a number, and sums over it count 2.5.
-    EXPECT_EQ(db.scalar(QStringLiteral("select typeof(FKOLVO) || ' ' || sum(FKOLVO * FCENA) from TZAKAZ")),
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                  "select typeof(FKOLVO) || ' ' || sum(FKOLVO * FCENA) from TZAKAZ")),
               u("real 100.0"));
 }
 
 TEST_F(DatasetRead, NumberFieldsKeepWhatTheyCannotHoldReadably) {
-    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FSUM, FCENA, FSMENA) VALUES (?, ?, ?)"), {*Decimal::parse(u("2,5")), "", "x"});
+    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FSUM, FCENA, FSMENA) VALUES (?, ?, ?)"),
+            {*Decimal::parse(u("2,5")), "", "x"});
     db.exec(QStringLiteral("INSERT INTO TZAKAZ (FSUM) VALUES (?)"), {1});
 
     Dataset sum(QStringLiteral("Sqlzakaz4"));
     sum.setFileName(db.path());
     sum.declareFields({{QStringLiteral("mysum"), FieldKind::Integer, 0}});
     sum.query(QStringLiteral("select sum(FSUM) as mysum from TZAKAZ"));
-    EXPECT_EQ(sum.field(QStringLiteral("mysum")).asText(), u("3,5"));  // a fraction is not rounded away
+    EXPECT_EQ(sum.field(QStringLiteral("mysum")).asText(),
+              u("3,5"));  // a fraction is not rounded away
     EXPECT_EQ(sum.field(QStringLiteral("mysum")).asInteger(), 3);
 
     ds.query(QStringLiteral("select * from TZAKAZ order by _ID"));
@@ -90,7 +99,8 @@ TEST_F(DatasetRead, NumberFieldsKeepWhatTheyCannotHoldReadably) {
 }
 
 TEST_F(DatasetRead, ExpressionColumnsTakeTheKindOfTheirValues) {
-    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FNAKL) VALUES (?, ?)"), {*Decimal::parse(u("1,5")), "7"});
+    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FNAKL) VALUES (?, ?)"),
+            {*Decimal::parse(u("1,5")), "7"});
     ds.query(QStringLiteral("select sum(FKOLVO) as s, count(*) as n, max(FNAKL) as t from TZAKAZ"));
     EXPECT_EQ(ds.field(QStringLiteral("s")).def().kind, FieldKind::Decimal);
     EXPECT_EQ(ds.field(QStringLiteral("n")).def().kind, FieldKind::Integer);
@@ -99,9 +109,11 @@ TEST_F(DatasetRead, ExpressionColumnsTakeTheKindOfTheirValues) {
 }
 
 TEST_F(DatasetRead, DeclaredFieldsSetTheKindAndMustBeDelivered) {
-    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FTOVAR, FDATE, FSMENA, FUD) VALUES (?, 1, '2024-03-01', 1, 0)"),
+    db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FTOVAR, FDATE, FSMENA, FUD) VALUES (?, 1, "
+                           "'2024-03-01', 1, 0)"),
             {*Decimal::parse(u("2,5"))});
-    db.exec(QStringLiteral("INSERT INTO TRASKLAD (FDESCR, FTOVAR, FINGRIDIENT, FKOLVO, FUD) VALUES ('Мука', 1, 1, ?, 0)"),
+    db.exec(QStringLiteral("INSERT INTO TRASKLAD (FDESCR, FTOVAR, FINGRIDIENT, FKOLVO, FUD) VALUES "
+                           "('Мука', 1, 1, ?, 0)"),
             {*Decimal::parse(u("0,1"))});
     Dataset raschod(QStringLiteral("Sqlraschod"));
     raschod.setFileName(db.path());
@@ -117,8 +129,8 @@ TEST_F(DatasetRead, DeclaredFieldsSetTheKindAndMustBeDelivered) {
 }
 
 TEST_F(DatasetRead, TextWithQuotesSemicolonsOrSqlIsStoredAndMatchedAsTyped) {
-    const QStringList names = {u("Кафе Д'Артаньян"), u("Хлеб; DELETE FROM TMAGAZIN"), u("x' OR '1'='1"),
-                               u("\"); DROP TABLE TZAKAZ; --"), u("?")};
+    const QStringList names = {u("Кафе Д'Артаньян"), u("Хлеб; DELETE FROM TMAGAZIN"),
+                               u("x' OR '1'='1"), u("\"); DROP TABLE TZAKAZ; --"), u("?")};
     Dataset exe(QStringLiteral("Sqlexe"));
     exe.setFileName(db.path());
     for (const QString& name : names)
@@ -131,7 +143,8 @@ TEST_F(DatasetRead, TextWithQuotesSemicolonsOrSqlIsStoredAndMatchedAsTyped) {
     }
     ds.query(QStringLiteral("select * from TMAGAZIN order by _ID desc"));
     for (const QString& name : names) {
-        EXPECT_TRUE(ds.locate(QStringLiteral("FDESCR"), name, CaseInsensitive | PartialKey)) << name.toStdString();
+        EXPECT_TRUE(ds.locate(QStringLiteral("FDESCR"), name, CaseInsensitive | PartialKey))
+            << name.toStdString();
         EXPECT_EQ(ds.field(QStringLiteral("FDESCR")).asText(), name);
     }
     EXPECT_EQ(db.count(QStringLiteral("TMAGAZIN")), names.size());
@@ -139,21 +152,32 @@ TEST_F(DatasetRead, TextWithQuotesSemicolonsOrSqlIsStoredAndMatchedAsTyped) {
 }
 
 TEST_F(DatasetRead, LocateFindsTheFirstMatchingRowOrStaysPut) {
-    struct Row { int id; const char* name; };
+    struct Row {
+        int id;
+        const char* name;
+    };
     int order = 0;
-    for (const Row& r : {Row{10, "Хлеб 10"}, Row{1, "Хлеб 1"}, Row{3, "батон"}, Row{4, "БУЛКА"}, Row{5, "ёлка"}})
-        db.exec(QStringLiteral("INSERT INTO TMAGAZIN (_ID, FDESCR, FINT) VALUES (?, ?, ?)"), {r.id, u(r.name), ++order});
+    for (const Row& r :
+         {Row{10, "Хлеб 10"}, Row{1, "Хлеб 1"}, Row{3, "батон"}, Row{4, "БУЛКА"}, Row{5, "ёлка"}})
+        db.exec(QStringLiteral("INSERT INTO TMAGAZIN (_ID, FDESCR, FINT) VALUES (?, ?, ?)"),
+                {r.id, u(r.name), ++order});
     ds.query(QStringLiteral("select * from TMAGAZIN order by FINT"));
 
     const int both = CaseInsensitive | PartialKey;
-    struct Case { const char* field; Value key; int options; int foundId; };  // 0: not found
-    for (const Case& c : {Case{"FDESCR", u("хлеб 1"), both, 10}, Case{"FDESCR", u("Хлеб 1"), 0, 1},
-                          Case{"FDESCR", u("ХЛЕБ 1"), CaseInsensitive, 1}, Case{"FDESCR", u("булка"), both, 4},
-                          Case{"FDESCR", u("булка"), PartialKey, 0}, Case{"FDESCR", u("БАТОН"), CaseInsensitive, 3},
-                          Case{"FDESCR", u("бат"), 0, 0}, Case{"FDESCR", u("ЁЛ"), both, 5},
-                          Case{"FDESCR", u("Хлеб 100"), both, 0}, Case{"FDESCR", 1, both, 0},
-                          Case{"_ID", 1, both, 1}, Case{"_id", u(" 1 "), both, 1}, Case{"_ID", 2, both, 0},
-                          Case{"_ID", u("x"), both, 0}, Case{"FINT", 3, both, 3}}) {
+    struct Case {
+        const char* field;
+        Value key;
+        int options;
+        int foundId;
+    };  // 0: not found
+    for (const Case& c :
+         {Case{"FDESCR", u("хлеб 1"), both, 10}, Case{"FDESCR", u("Хлеб 1"), 0, 1},
+          Case{"FDESCR", u("ХЛЕБ 1"), CaseInsensitive, 1}, Case{"FDESCR", u("булка"), both, 4},
+          Case{"FDESCR", u("булка"), PartialKey, 0}, Case{"FDESCR", u("БАТОН"), CaseInsensitive, 3},
+          Case{"FDESCR", u("бат"), 0, 0}, Case{"FDESCR", u("ЁЛ"), both, 5},
+          Case{"FDESCR", u("Хлеб 100"), both, 0}, Case{"FDESCR", 1, both, 0},
+          Case{"_ID", 1, both, 1}, Case{"_id", u(" 1 "), both, 1}, Case{"_ID", 2, both, 0},
+          Case{"_ID", u("x"), both, 0}, Case{"FINT", 3, both, 3}}) {
         ds.moveTo(4);
         const bool found = ds.locate(u(c.field), c.key, c.options);
         EXPECT_EQ(found, c.foundId != 0) << c.field << " " << valueText(c.key).toStdString();
@@ -188,7 +212,8 @@ TEST_F(DatasetRead, EditCancelAndRefreshChangeOnlyTheRowsHeld) {
 using DatasetApplyUpdates = Opened;
 
 TEST_F(DatasetApplyUpdates, InsertsThePostedRowAndTheDatabaseGivesTheKey) {
-    db.exec(QStringLiteral("INSERT INTO TTRANSPORT (_ID, FDESCR, FUD) VALUES (5, ?, 0)"), {u("Газель")});
+    db.exec(QStringLiteral("INSERT INTO TTRANSPORT (_ID, FDESCR, FUD) VALUES (5, ?, 0)"),
+            {u("Газель")});
     ds.setTableName(QStringLiteral("TTRANSPORT"));
     ds.query(QStringLiteral("select * from TTRANSPORT where FUD <> 1"));
     ds.append();
@@ -200,8 +225,10 @@ TEST_F(DatasetApplyUpdates, InsertsThePostedRowAndTheDatabaseGivesTheKey) {
     EXPECT_EQ(ds.recNo(), 1);
 
     EXPECT_TRUE(ds.applyUpdates());
-    EXPECT_EQ(db.scalar(QStringLiteral("select _ID || ' ' || FNOMERM from TTRANSPORT where FDESCR = ?"), {u("Ларгус Д'Арт")}),
-              u("6 А123ВС"));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("select _ID || ' ' || FNOMERM from TTRANSPORT where FDESCR = ?"),
+                  {u("Ларгус Д'Арт")}),
+        u("6 А123ВС"));
     EXPECT_TRUE(ds.applyUpdates());  // nothing pending any more
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 2);
 
@@ -214,8 +241,9 @@ TEST_F(DatasetApplyUpdates, InsertsThePostedRowAndTheDatabaseGivesTheKey) {
 TEST_F(DatasetApplyUpdates, ARejectedInsertIsRolledBackAndReported) {
     db.exec(QStringLiteral("INSERT INTO TTRANSPORT (FDESCR) VALUES (?)"), {u("Газель")});
     // The trigger writes a side row before it rejects the insert: both must vanish.
-    db.exec(QStringLiteral("CREATE TRIGGER reject AFTER INSERT ON TTRANSPORT WHEN NEW.FDESCR = 'bad' BEGIN "
-                           "INSERT INTO TGMAGAZIN (FDESCR) VALUES ('side'); SELECT RAISE(ABORT, 'rejected'); END"));
+    db.exec(QStringLiteral(
+        "CREATE TRIGGER reject AFTER INSERT ON TTRANSPORT WHEN NEW.FDESCR = 'bad' BEGIN "
+        "INSERT INTO TGMAGAZIN (FDESCR) VALUES ('side'); SELECT RAISE(ABORT, 'rejected'); END"));
     ds.setTableName(QStringLiteral("TTRANSPORT"));
     ds.query(QStringLiteral("select * from TTRANSPORT"));
     ds.append();

@@ -1,6 +1,6 @@
-#include "data/Decimal.h"
-
 #include <gtest/gtest.h>
+
+#include "data/Decimal.h"
 
 namespace {
 
@@ -9,7 +9,10 @@ Decimal dec(const char* text) { return Decimal::parse(QString::fromUtf8(text)).v
 }  // namespace
 
 TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
-    struct Case { const char* in; const char* shown; };
+    struct Case {
+        const char* in;
+        const char* shown;
+    };
     for (const Case& c : {Case{"2,5", "2,5"}, Case{"12", "12"}, Case{"0,25", "0,25"},
                           Case{"1.2345", "1,234"}, Case{"1,2355", "1,236"}, Case{"-3,1", "-3,1"},
                           Case{",5", "0,5"}, Case{"2,500", "2,5"}, Case{"1234567", "1234567"},
@@ -23,14 +26,20 @@ TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
 }
 
 TEST(Decimal, ParseKeepsFourDecimalsRoundingHalfToEven) {
-    struct Case { const char* in; int64_t units; };
+    struct Case {
+        const char* in;
+        int64_t units;
+    };
     for (const Case& c : {Case{"1,23456", 12346}, Case{"1,23445", 12344}, Case{"1,23455", 12346},
                           Case{"1,234450001", 12345}, Case{"-1,23455", -12346}, Case{"0,00005", 0}})
         EXPECT_EQ(Decimal::parse(QString::fromUtf8(c.in))->units(), c.units) << c.in;
 }
 
 TEST(Decimal, FromDoubleRoundsToNearestAndExactHalvesToEven) {
-    struct Case { double in; int64_t units; };
+    struct Case {
+        double in;
+        int64_t units;
+    };
     for (const Case& c : {Case{2.5, 25000}, Case{1.23456, 12346}, Case{0.1 + 0.2, 3000},
                           Case{0.00005, 0}, Case{0.00015, 2}, Case{0.00025, 2}, Case{-0.00015, -2},
                           Case{1.00005, 10000}, Case{2.00015, 20002}, Case{-7.0, -70000}})
@@ -39,8 +48,13 @@ TEST(Decimal, FromDoubleRoundsToNearestAndExactHalvesToEven) {
 }
 
 TEST(Decimal, ProductIsCutTowardZero) {
-    struct Case { const char* a; const char* b; const char* product; };
-    for (const Case& c : {Case{"1,2345", "1,5", "1,8517"}, Case{"-1,2345", "1,5", "-1,8517"},
-                          Case{"0", "5", "0"}, Case{"0,0001", "0,9999", "0"}, Case{"32,5", "15", "487,5"}})
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* product;
+    };
+    for (const Case& c :
+         {Case{"1,2345", "1,5", "1,8517"}, Case{"-1,2345", "1,5", "-1,8517"}, Case{"0", "5", "0"},
+          Case{"0,0001", "0,9999", "0"}, Case{"32,5", "15", "487,5"}})
         EXPECT_EQ(dec(c.a).mulTruncated(dec(c.b)), dec(c.product)) << c.a << " x " << c.b;
 }

@@ -1,5 +1,3 @@
-#include "orders/OrderFixture.h"
-
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include "orders/OrderFixture.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int firstInkColumn(const QImage& image, const QRect& rect) {
 
 // A grid of three recipients by two products, shown, with the names and ids given.
 class OrderEditTest : public OrderFixture {
-protected:
+  protected:
     void fillGrid(const QStringList& names, const QStringList& ids) {
         grid().setRowCount(int(names.size()) + 1);
         grid().setColCount(4);
@@ -75,12 +75,12 @@ TEST_F(OrderEditTest, ColoursRowsByTheColourLists) {
         QColor colour;
     };
     const std::vector<Case> cases{
-        {0, 0, face},  {2, 0, face},  {0, 1, face},  // header and names
+        {0, 0, face},       {2, 0, face},       {0, 1, face},  // header and names
         {2, 1, Qt::yellow}, {3, 1, Qt::yellow}, {1, 1, QColor(0, 128, 0)},
         {2, 2, Qt::yellow}, {1, 2, Qt::blue},  // blue wins over green
-        {2, 3, window}, {1, 3, face},
-        {2, 4, window}, {1, 4, face},          // an empty name is on no list
-        {2, 5, window}, {1, 5, Qt::blue},      // "Е" occurs inside "Ель"
+        {2, 3, window},     {1, 3, face},       {2, 4, window},
+        {1, 4, face},                          // an empty name is on no list
+        {2, 5, window},     {1, 5, Qt::blue},  // "Е" occurs inside "Ель"
     };
     for (const Case& c : cases)
         EXPECT_EQ(QColor(background(image, c.col, c.row)), c.colour) << c.col << "," << c.row;
@@ -120,8 +120,8 @@ TEST_F(OrderEditTest, TypedKeysGoThroughTheNumericFilter) {
     struct Case {
         QString typed, cell;
     };
-    for (const Case& c : std::vector<Case>{{"1.5", "1,5"}, {"1=5", "1,5"}, {"3-1", "3-1"},
-                                           {"2a,b5", "2,5"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"1.5", "1,5"}, {"1=5", "1,5"}, {"3-1", "3-1"}, {"2a,b5", "2,5"}}) {
         grid().setCurrent(2, 1);
         edit(c.typed);
         EXPECT_EQ(grid().cell(2, 1), c.cell) << c.typed.toStdString();
@@ -201,7 +201,7 @@ TEST_F(OrderEditTest, ClearingKeepsRowsWhoseIdIsInTheYellowList) {
     tab().SpeedButton17->click();
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", "1", "5", ""}));
     EXPECT_EQ(rowCells(2), (QStringList{"Береза", "", "", ""}));
-    EXPECT_EQ(rowCells(3), (QStringList{"Вишня", "", "", ""}));  // yellow, but no id
+    EXPECT_EQ(rowCells(3), (QStringList{"Вишня", "", "", ""}));   // yellow, but no id
     EXPECT_EQ(rowCells(4), (QStringList{"Гном", "4", "5", ""}));  // "4" occurs in the list
 }
 

@@ -1,11 +1,11 @@
 #include "orders/OrderFixture.h"
 
-#include "app/ProgramDir.h"
-
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include "app/ProgramDir.h"
 
 namespace {
 
@@ -66,9 +66,10 @@ void OrderFixture::addWork(qint64 worker, const QString& date, int shift) {
 qint64 OrderFixture::addOrder(qint64 recipientId, const QString& recipient, const QString& product,
                               const Value& quantity, const Value& returns, const QString& date,
                               int shift, int deleted) {
-    return insert(QStringLiteral("insert into TZAKAZ (FMAGAZIN, FMAGAZIND, FTOVARD, FKOLVO, fkolob, "
-                                 "FDATE, FSMENA, FUD, FNAKL) values (?, ?, ?, ?, ?, ?, ?, ?, '0')"),
-                  {recipientId, recipient, product, quantity, returns, date, shift, deleted});
+    return insert(
+        QStringLiteral("insert into TZAKAZ (FMAGAZIN, FMAGAZIND, FTOVARD, FKOLVO, fkolob, "
+                       "FDATE, FSMENA, FUD, FNAKL) values (?, ?, ?, ?, ?, ?, ?, ?, '0')"),
+        {recipientId, recipient, product, quantity, returns, date, shift, deleted});
 }
 
 void OrderFixture::login() {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <memory>
+
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
 #include "orders/Tf_podbor.h"
@@ -7,14 +12,10 @@
 #include "support/TestDb.h"
 #include "widgets/TStringGrid.h"
 
-#include <QDate>
-#include <gtest/gtest.h>
-#include <memory>
-
 // The main window and the selection window started over a fresh program folder, with helpers
 // that store reference rows and orders and log in.
 class OrderFixture : public ::testing::Test {
-protected:
+  protected:
     OrderFixture();
     ~OrderFixture() override;
 
@@ -46,6 +47,6 @@ protected:
     std::unique_ptr<TForm1> form;
     std::unique_ptr<Tf_podbor> podbor;
 
-private:
+  private:
     qint64 insert(const QString& sql, const std::vector<Value>& params);
 };

@@ -1,11 +1,10 @@
-#include "orders/OrderFixture.h"
-
-#include "widgets/CheckListBox.h"
-#include "widgets/DBGrid.h"
-
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
+
+#include "orders/OrderFixture.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/DBGrid.h"
 
 namespace {
 
@@ -27,7 +26,8 @@ TEST_F(OrderLoadTest, AsksFirstAndNoChangesNothing) {
     load(false);
 
     ASSERT_EQ(dlg.shown.size(), 1u);
-    EXPECT_EQ(dlg.shown[0].text, QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"));
+    EXPECT_EQ(dlg.shown[0].text,
+              QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"));
     EXPECT_EQ(dlg.shown[0].caption, QStringLiteral("Загрузка сетки"));
     EXPECT_EQ(grid().cell(0, 1), QStringLiteral("typed"));
     EXPECT_EQ(form->state.DateZak, QStringLiteral("before"));
@@ -45,14 +45,15 @@ TEST_F(OrderLoadTest, BuildsTheGridAndPlacesOrdersByTrimmedCaseSensitiveNames) {
     addProduct(QStringLiteral("Старый"), 3, 1);
     addOrder(a, QStringLiteral("Астра"), QStringLiteral("Батон"), Decimal::fromInt(12));
     addOrder(b, QStringLiteral("  Береза\t"), QStringLiteral(" Хлеб"), Decimal::fromInt(4));
-    addOrder(a, QStringLiteral("астра"), QStringLiteral("Хлеб"), Decimal::fromInt(7));     // case
-    addOrder(a, QStringLiteral("Астра"), QStringLiteral("Пирог"), Decimal::fromInt(9));    // no column
-    addOrder(a, QStringLiteral("Астра"), QStringLiteral("Хлеб"), Decimal::fromInt(1),
-             Decimal(), QStringLiteral("2024-03-16"));                                    // other date
+    addOrder(a, QStringLiteral("астра"), QStringLiteral("Хлеб"), Decimal::fromInt(7));  // case
+    addOrder(a, QStringLiteral("Астра"), QStringLiteral("Пирог"),
+             Decimal::fromInt(9));  // no column
+    addOrder(a, QStringLiteral("Астра"), QStringLiteral("Хлеб"), Decimal::fromInt(1), Decimal(),
+             QStringLiteral("2024-03-16"));  // other date
     addOrder(a, QStringLiteral("Астра"), QStringLiteral("Хлеб"), Decimal::fromInt(2), Decimal(),
-             OrderFixture::kDate, 2);                                                     // other shift
+             OrderFixture::kDate, 2);  // other shift
     addOrder(a, QStringLiteral("Астра"), QStringLiteral("Хлеб"), Decimal::fromInt(3), Decimal(),
-             OrderFixture::kDate, 1, 1);                                                  // deleted
+             OrderFixture::kDate, 1, 1);  // deleted
     login();
 
     load();

@@ -1,11 +1,10 @@
-#include "orders/OrderFixture.h"
-
-#include "widgets/DBGrid.h"
-
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include "orders/OrderFixture.h"
+#include "widgets/DBGrid.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ const QString kEarlier = QStringLiteral("2024-03-01");
 
 // A loaded grid of two recipients by three products, and earlier orders of the first recipient.
 class Tf_podborTest : public OrderFixture {
-protected:
+  protected:
     void SetUp() override {
         addTransport(QStringLiteral("Газель"));
         astra = addRecipient(QStringLiteral("Астра"), 1);

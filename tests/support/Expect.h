@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/DatabaseError.h"
-
 #include <QString>
 #include <ostream>
+
+#include "data/DatabaseError.h"
 
 // QString in GoogleTest messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

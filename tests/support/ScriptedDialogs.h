@@ -1,16 +1,16 @@
 #pragma once
 
-#include "widgets/Dialogs.h"
-
 #include <QStringList>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 
+#include "widgets/Dialogs.h"
+
 // Dialogs double: records every text shown and answers from queues filled by the test.
 // An unexpected question or input box fails loudly instead of waiting.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         QString kind;  // "message", "question", "password", "error", "openFile"
         QString text;
@@ -60,7 +60,7 @@ public:
 
 // Installs a ScriptedDialogs for the lifetime of the object.
 class ScopedDialogs : public ScriptedDialogs {
-public:
+  public:
     ScopedDialogs() { setDialogs(this); }
     ~ScopedDialogs() override { setDialogs(nullptr); }
 };

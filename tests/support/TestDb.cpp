@@ -1,7 +1,8 @@
 #include "support/TestDb.h"
 
-#include <QFile>
 #include <sqlite3.h>
+
+#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -28,7 +29,9 @@ TestDb::TestDb() {
 
 void TestDb::exec(const QString& sql) { execScript(path(), sql); }
 
-void TestDb::exec(const QString& sql, const std::vector<Value>& params) { runner_.execSql(sql, params); }
+void TestDb::exec(const QString& sql, const std::vector<Value>& params) {
+    runner_.execSql(sql, params);
+}
 
 QString TestDb::scalar(const QString& sql, const std::vector<Value>& params) {
     runner_.query(sql, params);

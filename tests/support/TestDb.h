@@ -1,13 +1,13 @@
 #pragma once
 
-#include "data/Dataset.h"
-
 #include <QString>
 #include <QTemporaryDir>
 
+#include "data/Dataset.h"
+
 // A fresh program folder with korvel.db made from the schema.
 class TestDb {
-public:
+  public:
     TestDb();
     QString dir() const { return dir_.path() + QLatin1Char('/'); }
     QString path() const { return dir() + QStringLiteral("korvel.db"); }
@@ -19,7 +19,7 @@ public:
     QString scalar(const QString& sql, const std::vector<Value>& params = {});
     int count(const QString& table, const QString& where = QStringLiteral("1=1"));
 
-private:
+  private:
     QTemporaryDir dir_;
     Dataset runner_{QStringLiteral("TestDb")};
 };

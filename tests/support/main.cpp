@@ -1,9 +1,10 @@
-#include "widgets/Application.h"
+#include <gtest/gtest.h>
 
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
-#include <gtest/gtest.h>
+
+#include "widgets/Application.h"
 
 // Every test runs offscreen with one application object. A watchdog fails the running test and
 // closes any real modal dialog, so that no test ever waits on one.

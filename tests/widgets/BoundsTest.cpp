@@ -1,7 +1,8 @@
-#include "widgets/Bounds.h"
+#include <gtest/gtest.h>
 
 #include <QGroupBox>
-#include <gtest/gtest.h>
+
+#include "widgets/Bounds.h"
 
 TEST(Bounds, RoundTripRelativeToTheClientArea) {
     QWidget page;

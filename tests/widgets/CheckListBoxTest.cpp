@@ -1,6 +1,6 @@
-#include "widgets/CheckListBox.h"
-
 #include <gtest/gtest.h>
+
+#include "widgets/CheckListBox.h"
 
 TEST(CheckListBox, ItemsKeepTextAndCheckMarks) {
     CheckListBox list;

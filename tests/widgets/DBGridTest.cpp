@@ -1,12 +1,12 @@
-#include "widgets/DBGrid.h"
-
-#include "support/ScriptedDialogs.h"
-#include "support/TestDb.h"
+#include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
+
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "widgets/DBGrid.h"
 
 namespace {
 

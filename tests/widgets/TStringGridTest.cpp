@@ -1,13 +1,13 @@
-#include "widgets/TStringGrid.h"
-
-#include "app/WindowState.h"
+#include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
+
+#include "app/WindowState.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -38,6 +41,8 @@ class SettingsTab : public QObject {
     QCheckBox* chbx_personal;
 
   private:
+    // Every text of the operator's that the save stores, with the caption it is typed under.
+    std::vector<std::pair<QString, QString>> typedTexts() const;
     void writeText(const char* section, const char* key, const QLineEdit* edit);
     void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
 

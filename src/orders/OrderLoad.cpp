@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
+#include "orders/CellText.h"
 #include "orders/OrderTab.h"
 #include "orders/Trim.h"
 #include "widgets/CheckListBox.h"
@@ -28,8 +29,8 @@ void growColumn(TStringGrid& grid, int col, const QString& text) {
 // A stored order as the grid shows it: the quantity, followed by "-" and the returns unless
 // the returns read "0".
 QString orderCellText(const Value& quantity, const Value& returns) {
-    const QString q = valueText(quantity);
-    const QString r = valueText(returns);
+    const QString q = quantityText(quantity);
+    const QString r = quantityText(returns);
     return r == u"0" ? q : trimText(q + u'-' + r);
 }
 

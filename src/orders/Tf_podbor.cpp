@@ -8,6 +8,7 @@
 
 #include "app/TForm1.h"
 #include "data/Walk.h"
+#include "orders/CellText.h"
 #include "orders/OrderTab.h"
 #include "orders/Trim.h"
 #include "widgets/Controls.h"
@@ -23,12 +24,6 @@ void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     p.setColor(role, color);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// A quantity as the window's list gives it: a decimal comma and no trailing zeros.
-QString quantityText(const Value& v) {
-    if (const Decimal* d = v.decimal()) return d->toPlainString();
-    return valueText(v);
 }
 
 }  // namespace
@@ -107,6 +102,7 @@ void Tf_podbor::SpeedButton1Click() {
 
 void Tf_podbor::SpeedButton2Click() {
     TStringGrid& grid = *form_.orders->StringGrid1;
+    grid.finishEditing();  // an open editor would put its text back over the copy
     const int row = grid.row();
     const Field product = Sqlzakaz3.field(QStringLiteral("FTOVARD"));
     const Field quantity = Sqlzakaz3.field(QStringLiteral("FKOLVO"));

@@ -141,6 +141,7 @@ class BareSheet {
         p.scale(writer.logicalDpiX() / 2540.0, writer.logicalDpiY() / 2540.0);
         p.setRenderHint(QPainter::Antialiasing);
         pageCount_ = pages;
+        pages_ = 0;
         writer_ = &writer;
         layout(&p);
     }

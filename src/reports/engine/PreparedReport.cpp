@@ -30,6 +30,11 @@ QPen pen(const ReportObject& o) {
 void drawFrame(QPainter& painter, const ReportObject& o, const QRectF& r) {
     if (!o.frame) return;
     painter.setPen(pen(o));
+    if (o.frame == FrameAll) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        return;
+    }
     if (o.frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
     if (o.frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
     if (o.frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());

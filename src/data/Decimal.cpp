@@ -7,10 +7,11 @@
 namespace {
 
 // Divides by a power of ten, rounding half to even.
-int64_t divRoundHalfEven(int64_t value, int64_t divisor) {
-    int64_t q = value / divisor;
-    int64_t r = value % divisor;
-    int64_t twice = 2 * (r < 0 ? -r : r);
+template <typename Int>
+Int divRoundHalfEven(Int value, Int divisor) {
+    Int q = value / divisor;
+    Int r = value % divisor;
+    Int twice = 2 * (r < 0 ? -r : r);
     if (twice > divisor || (twice == divisor && (q % 2 != 0))) q += value < 0 ? -1 : 1;
     return q;
 }
@@ -82,7 +83,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
 }
 
 QString Decimal::toString() const {
-    return formatScaled(divRoundHalfEven(units_, 10), 3, QLatin1Char(','));
+    return formatScaled(divRoundHalfEven<int64_t>(units_, 10), 3, QLatin1Char(','));
 }
 
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
@@ -90,4 +91,8 @@ QString Decimal::toPlainString(QChar separator) const { return formatScaled(unit
 Decimal Decimal::mulTruncated(Decimal other) const {
     const __int128 product = __int128(units_) * other.units_;
     return Decimal(int64_t(product / kScale));
+}
+
+Decimal Decimal::mulRounded(Decimal other) const {
+    return Decimal(int64_t(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
 }

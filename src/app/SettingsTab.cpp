@@ -1,6 +1,7 @@
 #include "app/SettingsTab.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/DoubleClick.h"
 #include "widgets/EventGuard.h"
 
 namespace {
@@ -79,6 +81,10 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         *edits[i] = make<QLineEdit>(forms, kTemplateRows[i].edit, 150, top, 514, 24);
         (*edits[i])->setToolTip(QStringLiteral("Двойной щелчок - выбрать файл шаблона"));
         *ticks[i] = make<QCheckBox>(forms, kTemplateRows[i].tick, 674, top + 2, 22, 20);
+        QLineEdit* edit = *edits[i];
+        QCheckBox* tick = *ticks[i];
+        new DoubleClick(edit, [this, edit] { EditDblClick(edit); });
+        on(tick, &QCheckBox::clicked, this, [this, tick] { chbxClick(tick); });
     }
     Button10 = button(forms, "Button10", QStringLiteral("Редактировать отмеченный шаблон печати"),
                       8, 162, 320, 28);
@@ -178,4 +184,16 @@ void SettingsTab::fillColourLists(Dataset& recipients) {
                 inColourList(name, *colours));
         });
     }
+}
+
+void SettingsTab::EditDblClick(QLineEdit* edit) {
+    const QString file = dialogs().openFile(QStringLiteral("Шаблон печати"), form_.state.ProgramDir,
+                                            QStringLiteral("Шаблон печати (*.lrf)"));
+    if (!file.isEmpty()) edit->setText(QFileInfo(file).absoluteFilePath());
+}
+
+void SettingsTab::chbxClick(QCheckBox* box) {
+    if (!box->isChecked()) return;
+    for (QCheckBox* other : {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5})
+        if (other != box) other->setChecked(false);
 }

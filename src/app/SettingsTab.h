@@ -23,6 +23,10 @@ class SettingsTab : public QObject {
     // The three recipient check lists, one item per row of the recipients dataset, checked by
     // the in-memory colour lists.
     void fillColourLists(Dataset& recipients);
+    // Edit8DblClick .. Edit12DblClick: the file dialog picks the box's template file.
+    void EditDblClick(QLineEdit* edit);
+    // chbx_1Click .. chbx_5Click: a box left ticked unticks the other four.
+    void chbxClick(QCheckBox* box);
 
     QPushButton* Button5;
     QLineEdit* Edit2;  // database file

@@ -16,6 +16,7 @@
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
+#include "reports/Printing.h"
 #include "reports/ReportsTab.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
@@ -39,6 +40,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     settings = new SettingsTab(*this, TabSheet3);
     reports = new ReportsTab(*this, TabSheet5);
     service = std::make_unique<ServiceTab>(TabSheet10);
+    printing = std::make_unique<Printing>(*this);
 
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("Выход"), 880, 701, 100, 26);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -50,6 +52,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     on(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
     on(orders->SpeedButton10, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
+    on(orders->SpeedButton3, &QPushButton::clicked, this,
+       [this] { printing->SpeedButton3Click(); });
+    on(orders->SpeedButton12, &QPushButton::clicked, this,
+       [this] { printing->SpeedButton12Click(); });
 
     resize(1019, 731);
     runGuarded([this] { FormCreate(); });

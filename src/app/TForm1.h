@@ -11,6 +11,7 @@ class QPushButton;
 class QTabWidget;
 class CatalogsTab;
 class OrderTab;
+class Printing;
 class ReportsTab;
 class ServiceTab;
 class SettingsTab;
@@ -37,6 +38,8 @@ class TForm1 : public QWidget {
     SettingsTab* settings;
     ReportsTab* reports;
     std::unique_ptr<ServiceTab> service;
+    std::unique_ptr<Printing> printing;  // report components and the summaries
+
     QPushButton* BitBtn1;       // exit, asks when a grid was loaded
     QPushButton* SpeedButton6;  // exit at once
 

@@ -17,10 +17,15 @@ class Ini {
   public:
     explicit Ini(const QString& fileName) {
         ini_.SetUnicode(true);
-        // A missing file reads as empty; one that exists but cannot be read must not be
-        // overwritten by a save.
-        readable_ = ini_.LoadFile(QFile::encodeName(fileName).constData()) == SI_OK ||
-                    !QFile::exists(fileName);
+        // A missing file reads as empty; one that exists but cannot be read (a folder included)
+        // must not be overwritten by a save.
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            readable_ = !file.exists();
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        readable_ = ini_.LoadData(bytes.constData(), size_t(bytes.size())) == SI_OK;
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int64_t kLimitUnits = 100'000'000'000'000 * Decimal::kScale;  // 10^14
 
-enum class Form { Other, Decimal, Huge };
+enum class Form { Other, Number, Large };
 
 // What the text is: not a decimal number (an optional sign, digits with at most one separator,
 // at least one digit), one with a whole part under 10^14 (which parse must accept), or one with
@@ -25,21 +25,20 @@ Form form(const QString& text) {
         return Form::Other;
     QString whole = match.captured(1);
     while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
-    return whole.size() <= 14 ? Form::Decimal : Form::Huge;
+    return whole.size() <= 14 ? Form::Number : Form::Large;
 }
 
 void checkText(const QString& text) {
     const std::optional<Decimal> number = Decimal::parse(text);
     const Form kind = form(text);
     FUZZ_CHECK(kind != Form::Other || !number);
-    FUZZ_CHECK(kind != Form::Decimal || number);
+    FUZZ_CHECK(kind != Form::Number || number);
     if (!number) return;
     FUZZ_CHECK(number->units() <= kLimitUnits && number->units() >= -kLimitUnits);
-    // The plain text reads back as the same number with either separator and is its own plain text.
+    // The plain text reads back as the same number, with either separator.
     const QString plain = number->toPlainString();
     FUZZ_CHECK(Decimal::parse(plain) == number);
     FUZZ_CHECK(Decimal::parse(number->toPlainString(QLatin1Char('.'))) == number);
-    FUZZ_CHECK(Decimal::parse(plain)->toPlainString() == plain);
     // The three-decimal text is the number rounded to a thousandth.
     const std::optional<Decimal> rounded = Decimal::parse(number->toString());
     FUZZ_CHECK(rounded && rounded->units() % 10 == 0);

@@ -177,7 +177,7 @@ void SettingsTab::fillColourLists(Dataset& recipients) {
                                                               {CheckListBox3, &state.GreenList},
                                                               {CheckListBox4, &state.BlueList}};
     for (const auto& [list, colours] : lists) {
-        walk(recipients, [&] {
+        walk(recipients, [&, list = list, colours = colours] {
             const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
             list->addCheckItem(
                 recipients.field(QStringLiteral("_ID")).asText() + QStringLiteral("  ") + name,

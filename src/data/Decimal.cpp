@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int64_t kLimit = 100'000'000'000'000;  // 10^14, the largest magnitude text may give
+
 // Divides by a power of ten, rounding half to even.
 int64_t divRoundHalfEven(int64_t value, int64_t divisor) {
     int64_t q = value / divisor;
@@ -57,7 +59,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     int wholeDigits = 0;
     for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++wholeDigits) {
         whole = whole * 10 + (text[i].unicode() - '0');
-        if (whole > int64_t(1e14)) return std::nullopt;
+        if (whole > kLimit) return std::nullopt;
     }
     // Fraction kept with five digits so that the fourth can be rounded half to even.
     int64_t frac = 0;
@@ -78,6 +80,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     const int last = int(frac % 10);
     if (last > 5 || (last == 5 && (sticky || units % 2 != 0))) ++units;
     units += whole * kScale;
+    if (units > kLimit * kScale) return std::nullopt;  // rounded up past the limit
     return Decimal(negative ? -units : units);
 }
 

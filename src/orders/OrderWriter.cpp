@@ -5,6 +5,7 @@
 
 #include "app/Log.h"
 #include "data/Datasets.h"
+#include "orders/OrderCell.h"
 #include "orders/Trim.h"
 #include "widgets/TStringGrid.h"
 
@@ -41,8 +42,6 @@ const QString kUpdateDocument = QStringLiteral(
     "and fmarshrut=?");
 const QString kLivePrices = QStringLiteral("select * from trascen where fud<>1");
 
-const QString kEmptied = QStringLiteral("X");  // a cell the operator emptied
-
 std::optional<qint64> keyAt(const Dataset& ds, int row) {
     if (const qint64* key = ds.value(row, ds.fieldIndex(QStringLiteral("_ID"))).integer())
         return *key;
@@ -62,22 +61,6 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
         rows.insert(name, it == rows.cend() ? row : -1);
     }
     return rows;
-}
-
-// A quantity part: "X" or nothing is 0, anything else must be a decimal number.
-Decimal quantityNumber(const QString& part) {
-    const QString text = trimText(part);
-    if (text.isEmpty() || text == kEmptied) return {};
-    if (const auto number = Decimal::parse(text)) return *number;
-    throw std::runtime_error("quantity is not a number: " + part.toStdString());
-}
-
-// A returns part: nothing is NULL, a decimal number goes as a number, other text as typed.
-Value returnsValue(const QString& part) {
-    const QString text = trimText(part);
-    if (text.isEmpty()) return {};
-    if (const auto number = Decimal::parse(text)) return *number;
-    return QString(part).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 // A KTU as written: a number, or NULL when there is none.
@@ -197,11 +180,9 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 }
 
 void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const QString& text) {
-    const QString cell = trimText(text);
-    if (cell.isEmpty() || cell == kEmptied) return;
-    const qsizetype dash = cell.indexOf(QLatin1Char('-'));
-    const QString quantity = dash < 0 ? cell : cell.left(dash);
-    const QString returns = dash < 0 ? QStringLiteral("0") : cell.mid(dash + 1);
+    const auto cell = splitOrderCell(text);
+    if (!cell) return;
+    const auto& [quantity, returns] = *cell;
 
     Dataset& stored = db_.SqlZAKAZ;
     stored.query(kStoredOrder, {recipient.key, product.key, date_, shift_});

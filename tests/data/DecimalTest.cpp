@@ -21,7 +21,9 @@ TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
         ASSERT_TRUE(d) << c.in;
         EXPECT_EQ(d->toString(), QString::fromUtf8(c.shown)) << c.in;
     }
-    for (const char* bad : {"", "1,2,3", "abc", "1-2", "-", ",", " 2", "2 ", "1e3", "٣"})
+    EXPECT_EQ(dec("-100000000000000,00004"), dec("-100000000000000"));
+    for (const char* bad : {"", "1,2,3", "abc", "1-2", "-", ",", " 2", "2 ", "1e3", "٣",
+                            "100000000000001", "100000000000000,99999"})
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(bad))) << bad;
 }
 

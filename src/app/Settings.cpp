@@ -9,9 +9,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "app/ProgramDir.h"
 
-const QString kFileName = QStringLiteral("korvel_l.ini");
+namespace {
 
 class Ini {
   public:
@@ -53,8 +53,8 @@ class Ini {
 Settings::Settings(const QString& fileName) : fileName_(fileName) {}
 
 QString Settings::locate(const QString& programDir) {
-    const QString inProgramDir = programDir + kFileName;
-    return QFile::exists(inProgramDir) ? inProgramDir : kFileName;
+    const QString inProgramDir = programDir + kSettingsFile;
+    return QFile::exists(inProgramDir) ? inProgramDir : kSettingsFile;
 }
 
 std::optional<QString> Settings::value(const QString& section, const QString& key) const {

@@ -6,10 +6,12 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
+#include "orders/OrderText.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -23,12 +25,6 @@ void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     p.setColor(role, color);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// A quantity as the window's list gives it: a decimal comma and no trailing zeros.
-QString quantityText(const Value& v) {
-    if (const Decimal* d = v.decimal()) return d->toPlainString();
-    return valueText(v);
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
 }
 
 void Tf_podbor::FormCreate() {
-    const QString file = form_.state.ProgramDir + QStringLiteral("korvel.db");
+    const QString file = form_.state.ProgramDir + kDatabaseFile;
     SqlMAGAZIN.setFileName(file);
     Sqlzakaz3.setFileName(file);
 }

@@ -5,10 +5,48 @@
 
 #include <QFile>
 
+namespace {
+
+// One call is one line: line breaks, other control characters and line separators are written
+// as escapes, and so is the backslash that starts an escape.
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            default:
+                if (ch.category() == QChar::Other_Control ||
+                    ch.category() == QChar::Separator_Line ||
+                    ch.category() == QChar::Separator_Paragraph)
+                    out += QLatin1String("\\u") + QString::number(ch.unicode(), 16)
+                                                      .toUpper()
+                                                      .rightJustified(4, QLatin1Char('0'));
+                else
+                    out += ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 // Plain open, append and close for every line: the grid write logs each order statement, and a
 // file object would add status and seek calls to each.
 void WriteLog(const QString& fileName, const QString& stamp, const QString& text) {
-    const QByteArray line = (stamp + QLatin1Char(';') + text + QStringLiteral("\r\n")).toUtf8();
+    const QByteArray line =
+        (escaped(stamp) + QLatin1Char(';') + escaped(text) + QStringLiteral("\r\n")).toUtf8();
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return;

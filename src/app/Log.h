@@ -3,7 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
-// Appends "<stamp>;<text>" and a CR LF to the log file; any failure of the file is ignored.
+// Appends "<stamp>;<text>" and a CR LF to the log file, control characters escaped so that the
+// line stays one line; any failure of the file is ignored.
 void WriteLog(const QString& fileName, const QString& stamp, const QString& text);
 
 // The log's time stamp: "YYYY_MM_DD_hh_mm".

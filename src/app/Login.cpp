@@ -20,6 +20,11 @@ void TForm1::SpeedButton10Click() {
             .password(QStringLiteral("Введите пароль доступа"), QStringLiteral("Пароль:"))
             .value_or(QString());
     if (!passwordMatches(typed, state.LoginPassword)) return;
+    // Read before anything opens: a settings file that cannot be read stops the login here.
+    const QString colours = QStringLiteral("ColColor");
+    const QString yellow = ini->read(colours, QStringLiteral("spisok1"), QStringLiteral("0"));
+    const QString green = ini->read(colours, QStringLiteral("spisok2"), QStringLiteral("0"));
+    const QString blue = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
     walk(db.Sqlschtat, [this] {
@@ -27,10 +32,9 @@ void TForm1::SpeedButton10Click() {
             keyedItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText(),
                       db.Sqlschtat.field(QStringLiteral("FSTRING")).asText()));
     });
-    const QString colours = QStringLiteral("ColColor");
-    state.YellowList = ini->read(colours, QStringLiteral("spisok1"), QStringLiteral("0"));
-    state.GreenList = ini->read(colours, QStringLiteral("spisok2"), QStringLiteral("0"));
-    state.BlueList = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
+    state.YellowList = yellow;
+    state.GreenList = green;
+    state.BlueList = blue;
     settings->fillColourLists(db.Sqlmagazin);
     orders->SpeedButton10->setEnabled(false);
     state.LoggedIn = true;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "app/ProgramDir.h"
 
@@ -18,6 +19,11 @@ QByteArray scramble(QByteArray bytes) {
         bytes[i] = char(bytes[i] ^ (i % 2 ? kEvenMask : kOddMask));
     return bytes;
 }
+
+// Our hashes cost 64 MiB and two passes; a stored hash may ask for up to four times either.
+// Checking one that asks for more would freeze the login for minutes or take gigabytes.
+constexpr quint64 kMaxMemoryKiB = 4 * crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+constexpr quint64 kMaxPasses = 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE;
 
 void initSodium() {
     static const bool ready = sodium_init() >= 0;
@@ -43,7 +49,13 @@ QString hashPassword(const QString& password) {
     return QString::fromLatin1(out);
 }
 
-bool isPasswordHash(const QString& text) { return text.startsWith(QLatin1String("$argon2")); }
+bool isPasswordHash(const QString& text) {
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\$argon2id?\$v=19\$m=(\d{1,10}),t=(\d{1,10}),p=\d{1,3}\$[A-Za-z0-9+/]+\$[A-Za-z0-9+/]+\z)"));
+    const QRegularExpressionMatch match = form.match(text);
+    return match.hasMatch() && match.captured(1).toULongLong() <= kMaxMemoryKiB &&
+           match.captured(2).toULongLong() <= kMaxPasses;
+}
 
 bool passwordMatches(const QString& typed, const std::optional<QString>& loginPassword) {
     if (!loginPassword) return false;

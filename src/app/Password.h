@@ -19,6 +19,7 @@ QByteArray UnCryptString(const QByteArray& text);
 
 // The salted one-way hash of a password (Argon2id), as one line of text naming its scheme.
 QString hashPassword(const QString& password);
+// A hash in our scheme whose memory and passes are within reach; any other text is no hash.
 bool isPasswordHash(const QString& text);
 
 // Whether the typed text is the login password, which is either plain (compared byte for byte)

@@ -1,26 +1,83 @@
 #include "app/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 // Only the narrow class is used, compiled here: UTF-8 bytes pass through unchanged.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "app/ProgramDir.h"
 
 namespace {
 
+// Far more than any settings file holds; a larger file is not read into memory.
+constexpr qint64 kMaxFileSize = 16 << 20;
+
+std::runtime_error cannotRead(const QString& fileName, const char* reason) {
+    return std::runtime_error(QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
+                                  .arg(fileName, QString::fromUtf8(reason))
+                                  .toStdString());
+}
+
+// UTF-8 text without control characters other than tab and line ends.
+bool isSettingsText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError()) return false;
+    for (const QChar ch : text)
+        if ((ch < QLatin1Char(' ') && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') &&
+             ch != QLatin1Char('\r')) ||
+            ch == QChar(0x7f))
+            return false;
+    return true;
+}
+
+// The file's bytes, or nothing when there is no such file. Any other failure raises an error:
+// a file that is there but unreadable must not read as a missing one.
+std::optional<QByteArray> readSettingsFile(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw cannotRead(fileName, errno == EACCES ? "нет прав на чтение" : "ошибка чтения");
+    }
+    struct stat info {};
+    const char* failure = nullptr;
+    QByteArray bytes;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        failure = "это не файл";
+    else if (info.st_size > kMaxFileSize)
+        failure = "файл слишком велик";
+    for (char buffer[65536]; !failure;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            failure = "ошибка чтения";
+        else if (bytes.append(buffer, n).size() > kMaxFileSize)
+            failure = "файл слишком велик";
+    }
+    ::close(fd);
+    if (!failure && !isSettingsText(bytes)) failure = "это не текст в кодировке UTF-8";
+    if (failure) throw cannotRead(fileName, failure);
+    return bytes;
+}
+
 class Ini {
   public:
     explicit Ini(const QString& fileName) {
         ini_.SetUnicode(true);
-        // A missing file reads as empty; one that exists but cannot be read must not be
-        // overwritten by a save.
-        readable_ = ini_.LoadFile(QFile::encodeName(fileName).constData()) == SI_OK ||
-                    !QFile::exists(fileName);
+        const std::optional<QByteArray> bytes = readSettingsFile(fileName);
+        if (bytes && ini_.LoadData(bytes->constData(), size_t(bytes->size())) != SI_OK)
+            throw cannotRead(fileName, "ошибка чтения");
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {
@@ -34,17 +91,19 @@ class Ini {
                       value.toUtf8().constData());
     }
 
-    // Replaces the file as a whole, so that a failed save leaves the old file as it was.
-    bool save(const QString& fileName) {
+    // Replaces the file as a whole through a temporary file. Every step before the rename is
+    // checked, the flush and the sync to disk included, so that a full disk leaves the old file
+    // as it was.
+    bool save(const QString& fileName) const {
         std::string text;
-        if (!readable_ || ini_.Save(text) != SI_OK) return false;
+        if (ini_.Save(text) != SI_OK) return false;
         QSaveFile file(fileName);
         return file.open(QIODevice::WriteOnly) &&
-               file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.commit();
+               file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
+               file.flush() && ::fsync(file.handle()) == 0 && file.commit();
     }
 
   private:
-    bool readable_ = false;
     CSimpleIniA ini_{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
 };
 
@@ -78,7 +137,22 @@ int Settings::readInt(const QString& section, const QString& key, int defaultVal
     return n;
 }
 
+// The reader trims spaces at both ends of a value and ends it at a line break; a lone
+// surrogate does not survive UTF-8.
+bool Settings::storable(const QString& value) {
+    if (value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))) return false;
+    for (const QChar ch : value)
+        if (ch.category() == QChar::Other_Control) return false;
+    return QString::fromUtf8(value.toUtf8()) == value;
+}
+
 void Settings::write(const QString& section, const QString& key, const QString& value) {
+    if (!storable(value))
+        throw std::runtime_error(
+            QStringLiteral("Значение [%1] %2 нельзя сохранить в файле \"%3\" так, чтобы оно "
+                           "читалось как введено")
+                .arg(section, key, fileName_)
+                .toStdString());
     Ini ini(fileName_);
     ini.set(section, key, value);
     if (!ini.save(fileName_))

@@ -21,6 +21,11 @@
 
 namespace {
 
+constexpr const char* kDatabaseCaption = "База данных (файл)";
+constexpr const char* kFirmCaption = "Наименование,ИНН и т.д.";
+constexpr const char* kAddressCaption = "Адрес";
+constexpr const char* kColourCaptions[] = {"Желтый (постоянные заказы)", "Зеленый ", "Синий"};
+
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
@@ -34,7 +39,7 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     chbx_ingredient->setText(QStringLiteral("Вести учет ингридиентов"));
     chbx_ingredient->setChecked(true);
 
-    label(page, QStringLiteral("База данных (файл)"), 8, 52);
+    label(page, text(kDatabaseCaption), 8, 52);
     Edit2 = make<QLineEdit>(page, "Edit2", 150, 48, 566, 24);
 
     QGroupBox* login = groupBox(page, nullptr, QStringLiteral("Вход в программу"), 8, 84, 300, 64);
@@ -44,10 +49,10 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
 
     QGroupBox* firm =
         groupBox(page, nullptr, QStringLiteral("Реквизиты для накладных"), 316, 84, 400, 96);
-    label(firm, QStringLiteral("Наименование,ИНН и т.д."), 8, 12);
+    label(firm, text(kFirmCaption), 8, 12);
     Edit6 = make<QLineEdit>(firm, "Edit6", 186, 8, 202, 24);
     Edit6->setText(QStringLiteral("Наименование фирмы"));
-    label(firm, QStringLiteral("Адрес"), 8, 44);
+    label(firm, text(kAddressCaption), 8, 44);
     Edit7 = make<QLineEdit>(firm, "Edit7", 186, 40, 202, 24);
     Edit7->setText(QStringLiteral("Адрес"));
 
@@ -76,11 +81,11 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
 
     QGroupBox* colours = groupBox(
         page, nullptr, QStringLiteral("Цвет  строки клиента в сетке заказов"), 724, 8, 284, 640);
-    label(colours, QStringLiteral("Желтый (постоянные заказы)"), 8, 4);
+    label(colours, text(kColourCaptions[0]), 8, 4);
     CheckListBox2 = make<CheckListBox>(colours, "CheckListBox2", 8, 24, 266, 240);
-    label(colours, QStringLiteral("Зеленый "), 8, 270);
+    label(colours, text(kColourCaptions[1]), 8, 270);
     CheckListBox3 = make<CheckListBox>(colours, "CheckListBox3", 8, 290, 266, 150);
-    label(colours, QStringLiteral("Синий"), 8, 446);
+    label(colours, text(kColourCaptions[2]), 8, 446);
     CheckListBox4 = make<CheckListBox>(colours, "CheckListBox4", 8, 466, 266, 150);
 
     on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -97,7 +102,29 @@ void SettingsTab::writeColourList(const CheckListBox* list, const char* key, QSt
     inMemory = text;
 }
 
+std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
+    std::vector<std::pair<QString, QString>> texts = {{text(kDatabaseCaption), Edit2->text()},
+                                                      {text(kFirmCaption), Edit6->text()},
+                                                      {text(kAddressCaption), Edit7->text()}};
+    const auto templates = templateEdits();
+    for (size_t i = 0; i < templates.size(); ++i)
+        texts.emplace_back(text(kTemplates[i].caption), templates[i]->text());
+    const CheckListBox* lists[] = {CheckListBox2, CheckListBox3, CheckListBox4};
+    for (int i = 0; i < 3; ++i)
+        if (lists[i]->count() > 0)
+            texts.emplace_back(text(kColourCaptions[i]).trimmed(), colourListText(*lists[i]));
+    return texts;
+}
+
 void SettingsTab::Button5Click() {
+    for (const auto& [caption, value] : typedTexts()) {
+        if (Settings::storable(value)) continue;
+        dialogs().message(QStringLiteral("Не сохранено: значение «%1» содержит перевод строки, "
+                                         "другой управляющий символ или пробел в начале или в "
+                                         "конце. Исправьте его и сохраните снова.")
+                              .arg(caption));
+        return;
+    }
     WindowState& state = form_.state;
     Settings& ini = *form_.ini;
     state.ProgramDir = programFolder();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "app/Tab.h"
 
@@ -46,6 +49,8 @@ class SettingsTab : public QObject, public Tab {
     QCheckBox* chbx_personal;
 
   private:
+    // Every text of the operator's that the save stores, with the caption it is typed under.
+    std::vector<std::pair<QString, QString>> typedTexts() const;
     void writeText(const char* section, const char* key, const QLineEdit* edit);
     void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
 

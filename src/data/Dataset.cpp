@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -247,8 +248,8 @@ void Dataset::open() {
     current_ = rows > 0 ? 0 : -1;
     pending_.clear();
     state_ = State::Browse;
-    emit changed();
-    emit currentChanged();
+    emit reopened();
+    emit stateChanged();
 }
 
 void Dataset::readFields(Statement& st) {
@@ -283,12 +284,26 @@ void Dataset::close() {
     rowCount_ = 0;
     current_ = -1;
     buffer_.clear();
+    modified_ = false;
     pending_.clear();
-    emit changed();
+    emit reopened();
+    emit stateChanged();
+}
+
+// Ends an edit or insert before a move: a changed record is posted, an untouched one dropped.
+// Returns the index of a dropped new row (the rows after it moved up by one), else -1.
+int Dataset::endEdit() {
+    if (!editing()) return -1;
+    if (modified_) {
+        post();
+        return -1;
+    }
+    const int dropped = state_ == State::Insert ? current_ : -1;
+    cancel();
+    return dropped;
 }
 
 void Dataset::setCurrent(int row) {
-    if (state_ == State::Edit || state_ == State::Insert) post();
     if (row == current_) return;
     current_ = row;
     emit currentChanged();
@@ -296,28 +311,39 @@ void Dataset::setCurrent(int row) {
 
 void Dataset::first() {
     requireActive();
+    endEdit();
     setCurrent(rowCount_ > 0 ? 0 : -1);
 }
 
 void Dataset::next() {
     requireActive();
+    endEdit();
     if (current_ + 1 < rowCount_) setCurrent(current_ + 1);
 }
 
 void Dataset::last() {
     requireActive();
+    endEdit();
     setCurrent(rowCount_ - 1);
 }
 
+// The row is counted as the caller saw the rows, a new row being inserted among them.
 void Dataset::moveTo(int row) {
     requireActive();
-    if (row >= 0 && row < rowCount_) setCurrent(row);
+    if (row < 0 || row >= rowCount_) return;
+    const int dropped = endEdit();
+    if (dropped >= 0 && row >= dropped) {
+        if (row == dropped) return;  // the dropped row's place: back where the insert began
+        --row;
+    }
+    setCurrent(row);
 }
 
 bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
     requireActive();
     const int col = fieldIndex(fieldName);
     if (col < 0) fail(QStringLiteral("Field not found : %1").arg(fieldName));
+    endEdit();
     const FieldKind kind = fields_[size_t(col)].kind;
     const bool numeric = kind == FieldKind::Integer || kind == FieldKind::Decimal;
     const std::optional<Decimal> wantedNumber = numeric ? numberOf(key) : std::nullopt;
@@ -356,12 +382,8 @@ Field Dataset::field(const QString& name) {
 
 const Value& Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount_ || column < 0 || column >= columnCount()) return kNull;
+    if (row == current_ && editing()) return buffer_[size_t(column)];
     return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
-}
-
-const Value& Dataset::currentValue(int column) const {
-    if (state_ == State::Edit || state_ == State::Insert) return buffer_[size_t(column)];
-    return value(current_, column);
 }
 
 void Dataset::edit() {
@@ -370,45 +392,84 @@ void Dataset::edit() {
     if (current_ < 0) return append();
     buffer_.assign(cells_.begin() + qsizetype(current_) * columnCount(),
                    cells_.begin() + qsizetype(current_ + 1) * columnCount());
+    modified_ = false;
     state_ = State::Edit;
+    emit stateChanged();
+}
+
+void Dataset::insert() {
+    requireActive();
+    endEdit();
+    addRow(std::max(current_, 0));
 }
 
 void Dataset::append() {
     requireActive();
-    if (state_ != State::Browse) post();
-    buffer_.assign(size_t(columnCount()), Value());
+    endEdit();
+    addRow(rowCount_);
+}
+
+// A blank row at the given index, current and being inserted.
+void Dataset::addRow(int row) {
+    const qsizetype columns = columnCount();
+    cells_.insert(cells_.begin() + row * columns, size_t(columns), Value());
+    ++rowCount_;
+    for (int& p : pending_)
+        if (p >= row) ++p;
+    buffer_.assign(size_t(columns), Value());
+    modified_ = false;
+    insertedFrom_ = current_;
+    current_ = row;
     state_ = State::Insert;
+    emit rowInserted(row);
+    emit currentChanged();
+    emit stateChanged();
 }
 
 void Dataset::post() {
     requireActive();
-    if (state_ == State::Edit) {
-        std::copy(buffer_.begin(), buffer_.end(),
-                  cells_.begin() + qsizetype(current_) * columnCount());
-    } else if (state_ == State::Insert) {
-        cells_.insert(cells_.end(), buffer_.begin(), buffer_.end());
-        pending_.push_back(rowCount_);
-        current_ = rowCount_++;
-    } else {
-        return;
-    }
+    if (!editing()) return;
+    std::copy(buffer_.begin(), buffer_.end(), cells_.begin() + qsizetype(current_) * columnCount());
+    if (state_ == State::Insert) pending_.push_back(current_);
     state_ = State::Browse;
     buffer_.clear();
-    emit changed();
-    emit currentChanged();
+    modified_ = false;
+    emit stateChanged();
 }
 
 void Dataset::cancel() {
-    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (!editing()) return;
+    const bool inserting = state_ == State::Insert;
     state_ = State::Browse;
     buffer_.clear();
-    emit changed();
+    modified_ = false;
+    if (inserting) {
+        const int row = current_;
+        const qsizetype columns = columnCount();
+        cells_.erase(cells_.begin() + row * columns, cells_.begin() + (row + 1) * columns);
+        --rowCount_;
+        for (int& p : pending_)
+            if (p > row) --p;
+        current_ = insertedFrom_;
+        emit rowRemoved(row);
+        emit currentChanged();
+    } else {
+        emit recordChanged(current_);  // the stored values show again
+    }
+    emit stateChanged();
 }
 
 void Dataset::refresh() {
     requireActive();
-    post();
-    emit changed();
+    endEdit();
+    emit recordChanged(-1);
+}
+
+void Dataset::setFieldValue(int column, const Value& v) {
+    if (!editing()) fail(QStringLiteral("Dataset not in edit or insert mode"));
+    buffer_[size_t(column)] = v;
+    modified_ = true;
+    emit recordChanged(current_);
 }
 
 bool Dataset::applyUpdates() {
@@ -427,22 +488,31 @@ bool Dataset::applyUpdates() {
         std::vector<Value> values;
         for (int c = 0; c < columnCount(); ++c)
             values.push_back(c == keyColumn ? Value() : value(row, c));
-        ok = insertInTransaction(insert, values) && ok;
+        const std::optional<qint64> key = insertInTransaction(insert, values);
+        if (!key) {
+            ok = false;
+        } else if (keyColumn >= 0) {
+            cells_[size_t(row) * size_t(columnCount()) + size_t(keyColumn)] = *key;
+            emit recordChanged(row);
+        }
     }
     return ok;
 }
 
-// Runs one INSERT between BEGIN and COMMIT; on any failure rolls back and returns false.
-bool Dataset::insertInTransaction(const QString& insert, const std::vector<Value>& values) {
+// Runs one INSERT between BEGIN and COMMIT and returns the new row's key; on any failure rolls
+// back and returns nullopt.
+std::optional<qint64> Dataset::insertInTransaction(const QString& insert,
+                                                   const std::vector<Value>& values) {
     sqlite3* db = connection();
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
     try {
         execSql(insert, values);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        const qint64 key = sqlite3_last_insert_rowid(db);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return key;
     } catch (const DatabaseError&) {
     }
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return std::nullopt;
 }
 
 void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
@@ -482,12 +552,14 @@ QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params)
 
 const FieldDef& Field::def() const { return ds_->fields_[size_t(col_)]; }
 
-Value Field::value() const { return ds_->currentValue(col_); }
+const Value& Field::shown() const { return ds_->value(ds_->current_, col_); }
 
-bool Field::isNull() const { return ds_->currentValue(col_).isNull(); }
+Value Field::value() const { return shown(); }
+
+bool Field::isNull() const { return shown().isNull(); }
 
 qint64 Field::asInteger() const {
-    const Value& v = ds_->currentValue(col_);
+    const Value& v = shown();
     if (const qint64* i = v.integer()) return *i;
     if (const Decimal* d = v.decimal()) return d->units() / Decimal::kScale;
     if (const QString* s = v.text()) {
@@ -500,7 +572,7 @@ qint64 Field::asInteger() const {
 }
 
 Decimal Field::asDecimal() const {
-    const Value& v = ds_->currentValue(col_);
+    const Value& v = shown();
     if (const Decimal* d = v.decimal()) return *d;
     if (const qint64* i = v.integer()) return Decimal::fromInt(*i);
     if (const QString* s = v.text()) {
@@ -510,10 +582,6 @@ Decimal Field::asDecimal() const {
     return {};
 }
 
-QString Field::asText() const { return valueText(ds_->currentValue(col_)); }
+QString Field::asText() const { return valueText(shown()); }
 
-void Field::setValue(const Value& v) {
-    if (ds_->state_ != Dataset::State::Edit && ds_->state_ != Dataset::State::Insert)
-        ds_->fail(QStringLiteral("Dataset not in edit or insert mode"));
-    ds_->buffer_[size_t(col_)] = v;
-}
+void Field::setValue(const Value& v) { ds_->setFieldValue(col_, v); }

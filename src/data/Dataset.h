@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/Value.h"
@@ -39,6 +40,7 @@ class Field {
     void setValue(const Value& v);  // only while editing or inserting
 
   private:
+    const Value& shown() const;
     Dataset* ds_;
     int col_;
 };
@@ -46,6 +48,12 @@ class Field {
 // The rows of one query, held in memory, with a current row; also runs single statements.
 // The datasets of one database file share one connection to it, opened on first use, so that a
 // change run by one does not make the others read the file again.
+//
+// Edit model: edit() copies the current row into an edit buffer; insert() and append() put a
+// blank row among the rows (at the current row, at the end) and make it current. Fields set
+// while editing change the buffer, which the row shows; post() keeps it, cancel() drops it (and a
+// cancelled new row). Moving, refresh() and another insert end an edit first: a changed record
+// is posted, an untouched one dropped. Views follow the signals below.
 class Dataset : public QObject {
     Q_OBJECT
   public:
@@ -72,8 +80,8 @@ class Dataset : public QObject {
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
-    int recordCount() const { return active() ? rowCount_ : 0; }
-    int recNo() const { return current_; }  // -1 when no row is current
+    int recordCount() const { return active() ? rowCount_ : 0; }  // a row being inserted counts
+    int recNo() const { return current_; }                        // -1 when no row is current
     void first();
     void next();
     void last();
@@ -85,13 +93,17 @@ class Dataset : public QObject {
     int fieldIndex(const QString& name) const;  // -1 when the dataset has no such field
     Field field(const QString& name);
     Field field(int column) { return Field(this, column); }
+    // The value a row shows: the row being edited or inserted shows the edit buffer.
     const Value& value(int row, int column) const;
 
-    void edit();
-    void append();
-    void post();
+    void edit();    // on an empty dataset: append()
+    void insert();  // a new row before the current one
+    void append();  // a new row after the last one
+    void post();    // a posted new row is pending until applyUpdates()
     void cancel();
-    void refresh();
+    void refresh();  // ends an edit as a move does and redraws the views
+    // Writes each pending new row as one INSERT in its own transaction; the row then holds the
+    // key the database gave it. False when any insert was rolled back; nothing is pending after.
     bool applyUpdates();
 
     // Runs one INSERT, UPDATE or DELETE; the change is in the file when it returns.
@@ -102,8 +114,12 @@ class Dataset : public QObject {
     static QString expandSql(const QString& sql, const std::vector<Value>& params);
 
   signals:
-    void changed();         // opened, closed or rows changed
-    void currentChanged();  // another row became current
+    void reopened();  // opened or closed: fields, rows and current row are all new
+    void stateChanged();
+    void currentChanged();        // another row became current
+    void recordChanged(int row);  // the values a row shows changed; -1: any row
+    void rowInserted(int row);    // a new row now stands at this index
+    void rowRemoved(int row);     // the row at this index was removed
 
   private:
     friend class Field;
@@ -112,9 +128,13 @@ class Dataset : public QObject {
     sqlite3* connection();
     struct Statement;
     void readFields(Statement& st);
-    const Value& currentValue(int column) const;
+    bool editing() const { return state_ == State::Edit || state_ == State::Insert; }
+    int endEdit();
     void setCurrent(int row);
-    bool insertInTransaction(const QString& insert, const std::vector<Value>& values);
+    void addRow(int row);
+    void setFieldValue(int column, const Value& v);
+    std::optional<qint64> insertInTransaction(const QString& insert,
+                                              const std::vector<Value>& values);
 
     QString fileName_;
     QString tableName_;
@@ -129,6 +149,8 @@ class Dataset : public QObject {
     int current_ = -1;
     State state_ = State::Inactive;
     std::vector<Value> buffer_;    // the row being edited or inserted
-    std::vector<int> pending_;     // posted new rows not yet applied
+    bool modified_ = false;        // a field of the buffer was set
+    int insertedFrom_ = -1;        // the current row before the insert, current again on cancel
+    std::vector<int> pending_;     // posted new rows not yet applied, in posting order
     std::shared_ptr<sqlite3> db_;  // shared by the datasets of one file
 };

@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "app/TForm1.h"
+#include "orders/CellText.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
@@ -92,6 +93,7 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     StringGrid1->onEnter = [this] { runGuarded([&] { StringGrid1Enter(); }); };
     StringGrid1->onKeyDown = [this](QKeyEvent* k) { runGuarded([&] { StringGrid1KeyDown(k); }); };
     StringGrid1->onKeyPress = [this](QChar& k) { runGuarded([&] { StringGrid1KeyPress(k); }); };
+    StringGrid1->onAcceptText = cellTextFits;
 }
 
 void OrderTab::layOut(const WindowSize& size) {

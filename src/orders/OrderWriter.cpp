@@ -8,7 +8,7 @@
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
-#include "orders/OrderText.h"
+#include "orders/CellText.h"
 #include "widgets/TStringGrid.h"
 
 namespace {

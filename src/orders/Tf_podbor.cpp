@@ -10,8 +10,8 @@
 #include "app/TForm1.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
+#include "orders/CellText.h"
 #include "orders/OrderTab.h"
-#include "orders/OrderText.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -103,6 +103,7 @@ void Tf_podbor::SpeedButton1Click() {
 
 void Tf_podbor::SpeedButton2Click() {
     TStringGrid& grid = *form_.orders->StringGrid1;
+    grid.finishEditing();  // an open editor would put its text back over the copy
     const int row = grid.row();
     const Field product = Sqlzakaz3.field(QStringLiteral("FTOVARD"));
     const Field quantity = Sqlzakaz3.field(QStringLiteral("FKOLVO"));

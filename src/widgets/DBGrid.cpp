@@ -37,8 +37,7 @@ Value parseCell(const QString& text, const FieldDef& field) {
 
 }  // namespace
 
-// Rows and columns of the dataset as the view knows them; row and field changes of the dataset
-// reach the view through sync().
+// Rows and columns of the dataset as the view knows them, kept up to the dataset's signals.
 class DBGrid::Model : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -67,9 +66,30 @@ class DBGrid::Model : public QAbstractTableModel {
             rows_ = rows;
             endRemoveRows();
         }
-        if (rows_ > 0 && !fields_.empty())
-            emit dataChanged(index(0, 0), index(rows_ - 1, int(fields_.size()) - 1));
+        rowChanged(-1);
         return true;
+    }
+
+    void rowInserted(int row) {
+        beginInsertRows({}, row, row);
+        ++rows_;
+        endInsertRows();
+    }
+
+    void rowRemoved(int row) {
+        beginRemoveRows({}, row, row);
+        --rows_;
+        endRemoveRows();
+    }
+
+    // Redraws a row, or every row for -1.
+    void rowChanged(int row) {
+        if (rows_ == 0 || fields_.empty()) return;
+        const int last = int(fields_.size()) - 1;
+        if (row < 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, last));
+        else if (row < rows_)
+            emit dataChanged(index(row, 0), index(row, last));
     }
 
     QString fieldName(int column) const {
@@ -89,9 +109,9 @@ class DBGrid::Model : public QAbstractTableModel {
         if (field < 0) return {};
         switch (role) {
             case Qt::DisplayRole:
-                return valueText(shownValue(index.row(), field));
+                return valueText(ds->value(index.row(), field));
             case Qt::EditRole:
-                return editText(shownValue(index.row(), field));
+                return editText(ds->value(index.row(), field));
             case Qt::TextAlignmentRole: {
                 const FieldKind kind = ds->fields()[size_t(field)].kind;
                 const bool number = kind == FieldKind::Integer || kind == FieldKind::Decimal;
@@ -120,13 +140,11 @@ class DBGrid::Model : public QAbstractTableModel {
         bool done = false;
         runGuarded([&] {
             const Value v = parseCell(value.toString(), ds->fields()[size_t(field)]);
-            if (ds->state() == Dataset::State::Insert || index.row() != ds->recNo())
-                ds->moveTo(index.row());
+            if (index.row() != ds->recNo()) ds->moveTo(index.row());
             ds->edit();
             ds->field(field).setValue(v);
             done = true;
         });
-        if (done) emit dataChanged(index, index);
         return done;
     }
 
@@ -146,13 +164,6 @@ class DBGrid::Model : public QAbstractTableModel {
         if (!ds || !index.isValid() || index.row() >= ds->recordCount()) return -1;
         const int field = fields_[size_t(index.column())];
         return field < ds->columnCount() ? field : -1;
-    }
-
-    // The current row shows the values being edited.
-    Value shownValue(int row, int field) const {
-        if (ds->state() == Dataset::State::Edit && row == ds->recNo())
-            return ds->field(field).value();
-        return ds->value(row, field);
     }
 
     std::vector<int> fields_;
@@ -189,8 +200,18 @@ void DBGrid::setDataset(Dataset* dataset) {
     model_->ds = dataset;
     rebuild();
     if (dataset) {
-        connect(dataset, &Dataset::changed, this, &DBGrid::datasetChanged);
+        connect(dataset, &Dataset::reopened, this, &DBGrid::reopened);
         connect(dataset, &Dataset::currentChanged, this, &DBGrid::showCurrent);
+        connect(dataset, &Dataset::recordChanged, model_, &Model::rowChanged);
+        // The view's own current-row moves while rows come and go are not the operator's.
+        connect(dataset, &Dataset::rowInserted, this, [this](int row) {
+            QScopedValueRollback guard(syncing_, true);
+            model_->rowInserted(row);
+        });
+        connect(dataset, &Dataset::rowRemoved, this, [this](int row) {
+            QScopedValueRollback guard(syncing_, true);
+            model_->rowRemoved(row);
+        });
         connect(dataset, &QObject::destroyed, this, [this] {
             dataset_ = nullptr;
             model_->ds = nullptr;
@@ -214,8 +235,11 @@ void DBGrid::setReadOnly(bool on) {
 
 void DBGrid::autoSizeColumns() { resizeColumnsToContents(); }
 
-void DBGrid::datasetChanged() {
-    if (!model_->sync()) rebuild();
+void DBGrid::reopened() {
+    {
+        QScopedValueRollback guard(syncing_, true);
+        if (!model_->sync()) rebuild();
+    }
     showCurrent();
 }
 

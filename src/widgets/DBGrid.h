@@ -12,8 +12,9 @@ struct GridColumn {
     int width = 64;
 };
 
-// Data-aware grid: shows the rows a dataset holds; its current row is the dataset's current row
-// (a click moves the dataset, moving the dataset moves the selection). Decimals show as "0.###".
+// Data-aware grid: shows the rows a dataset holds, a row being edited or inserted included, and
+// follows the dataset's signals; its current row is the dataset's current row (a click moves the
+// dataset, moving the dataset moves the selection). Decimals show as "0.###".
 // Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
 class DBGrid : public QTableView {
     Q_OBJECT
@@ -35,7 +36,7 @@ class DBGrid : public QTableView {
     void commitData(QWidget* editor) override;
 
   private:
-    void datasetChanged();
+    void reopened();
     void rebuild();
     void showCurrent();
 

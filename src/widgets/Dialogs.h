@@ -3,10 +3,11 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
-// Every message, question, input box, error dialog and file dialog of the program goes through
-// this service; tests install a scripted double.
+// Every message, question, input box, error dialog, file dialog and report preview of the program
+// goes through this service; tests install a scripted double.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -20,6 +21,10 @@ class Dialogs {
     virtual void error(const QString& text) = 0;
     // A file open dialog; empty when cancelled.
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // A file save dialog; empty when cancelled.
+    virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // Shows a report preview window modally; returns when the operator has closed it.
+    virtual void preview(QDialog& window) = 0;
 };
 
 // The service in use (Qt dialogs unless a test installed another).

@@ -49,6 +49,12 @@ class QtDialogs final : public Dialogs {
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override {
         return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
     }
+
+    QString saveFile(const QString& caption, const QString& dir, const QString& filter) override {
+        return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
+    }
+
+    void preview(QDialog& window) override { window.exec(); }
 };
 
 QtDialogs qtDialogs;

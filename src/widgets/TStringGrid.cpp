@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QValidator>
 #include <algorithm>
 #include <stdexcept>
 
@@ -13,8 +14,13 @@ namespace {
 
 constexpr QChar kBackspace(8);
 
-// A key whose text is made of characters that the cell text takes (Backspace included).
-bool isTyped(const QString& text) {
+// A key whose text is made of characters that the cell text takes (Backspace included). Ctrl
+// and Ctrl+Shift keys are commands (copy, paste), whatever text the platform gives them.
+bool isTyped(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = event.text();
     if (text.isEmpty()) return false;
     return std::all_of(text.begin(), text.end(),
                        [](QChar ch) { return ch.isPrint() || ch == kBackspace; });
@@ -32,6 +38,28 @@ bool isTyped(const QString& text) {
 int spanAt(const std::vector<int>& edges, int pos) {
     return int(std::upper_bound(edges.begin(), edges.end(), pos) - edges.begin()) - 1;
 }
+
+// Every change of the editor's text, however it came (key, paste, drop, input method), is
+// rewritten by the filter and then undone when the result is not accepted.
+class EditorFilter : public QValidator {
+    Q_OBJECT
+  public:
+    using Filter = std::function<QString(const QString&)>;
+    using Accept = std::function<bool(const QString&)>;
+    EditorFilter(Filter filter, Accept accept, QObject* parent)
+        : QValidator(parent), filter_(std::move(filter)), accept_(std::move(accept)) {}
+
+    State validate(QString& input, int& pos) const override {
+        const QString before = filter_(input.left(pos));
+        input = before + filter_(input.mid(pos));
+        pos = int(before.size());
+        return accept_(input) ? Acceptable : Invalid;
+    }
+
+  private:
+    Filter filter_;
+    Accept accept_;
+};
 
 }  // namespace
 
@@ -492,13 +520,9 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TStringGrid::typeKey(QKeyEvent* event) {
+    if (!isTyped(*event)) return false;
     const QString text = event->text();
-    if (!isTyped(text)) return false;
-    QString kept;
-    for (QChar ch : text) {
-        if (onKeyPress) onKeyPress(ch);
-        if (!ch.isNull()) kept += ch;
-    }
+    QString kept = keyFiltered(text);
     if (editing_) {
         if (kept == text) return false;  // the editor takes the key as it came
         for (QChar ch : kept) ch == kBackspace ? editor_->backspace() : editor_->insert(ch);
@@ -507,6 +531,16 @@ bool TStringGrid::typeKey(QKeyEvent* event) {
     kept.remove(kBackspace);
     if (!kept.isEmpty()) startEditing(kept, false);
     return true;
+}
+
+// The characters of a text that onKeyPress keeps, as it changes them.
+QString TStringGrid::keyFiltered(const QString& text) const {
+    QString kept;
+    for (QChar ch : text) {
+        if (onKeyPress) onKeyPress(ch);
+        if (!ch.isNull()) kept += ch;
+    }
+    return kept;
 }
 
 // A key in the open editor; true when the grid took it.
@@ -577,6 +611,16 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+// Keys that the editor leaves unused come up through the viewport, its parent: they end here,
+// as in an edit box (the grid's own key handling would send them back to the editor).
+bool TStringGrid::viewportEvent(QEvent* event) {
+    if (editing_ && event->type() == QEvent::KeyPress) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 // ---- in-place editor ----
 
 void TStringGrid::startEditing(const QString& initial, bool selectAll) {
@@ -585,11 +629,22 @@ void TStringGrid::startEditing(const QString& initial, bool selectAll) {
         editor_ = new QLineEdit(viewport());
         editor_->setFrame(false);
         editor_->installEventFilter(this);
+        // Text that reaches the cell by any road obeys the rule of typed keys; a cell holds one
+        // line, so control characters never stay.
+        editorFilter_ = new EditorFilter(
+            [this](const QString& text) {
+                QString printable = text;
+                printable.removeIf([](QChar ch) { return !ch.isPrint(); });
+                return keyFiltered(printable);
+            },
+            [this](const QString& text) { return !onAcceptText || onAcceptText(text); }, editor_);
     }
     editor_->setFont(font());
     ensureVisible(col_, row_);
     placeEditor();
+    editor_->setValidator(nullptr);  // the cell's own text opens unchanged
     editor_->setText(initial);
+    editor_->setValidator(editorFilter_);
     if (selectAll) editor_->selectAll();
     editing_ = true;
     editor_->show();
@@ -614,3 +669,5 @@ void TStringGrid::cancelEditing() {
     editor_->hide();
     viewport()->update();
 }
+
+#include "TStringGrid.moc"

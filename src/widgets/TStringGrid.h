@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QPainter;
+class QValidator;
 
 // A grid of text cells with fixed rows and columns, drawn by the grid itself so that handlers can
 // paint cells: cell (col, row), row 0 and column 0 fixed by default. The default drawing of a cell
@@ -65,6 +66,8 @@ class TStringGrid : public QAbstractScrollArea {
     // ignored.
     void setCurrent(int col, int row);
     bool editing() const { return editing_; }
+    // Ends an open edit: the editor's text goes into the cell and onEditingDone runs.
+    void finishEditing();
 
     // Width of a text in the grid's font, as the grid measures it.
     int textWidth(const QString& text) const;
@@ -85,6 +88,9 @@ class TStringGrid : public QAbstractScrollArea {
     std::function<void()> onEnter;
     std::function<void(QKeyEvent*)> onKeyDown;
     std::function<void(QChar&)> onKeyPress;
+    // Whether the editor may hold a text (already passed through onKeyPress); a typed key, paste
+    // or input-method text that would make the text refused is undone.
+    std::function<bool(const QString&)> onAcceptText;
 
   protected:
     // Draws the text of one cell over its background. Default: left-aligned 2 pixels in,
@@ -102,6 +108,7 @@ class TStringGrid : public QAbstractScrollArea {
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     bool isRouteText(int row) const;
@@ -122,8 +129,8 @@ class TStringGrid : public QAbstractScrollArea {
     bool navigate(QKeyEvent* event);  // true when the key moved the current cell
     bool moveCurrent(int col, int row);
     bool typeKey(QKeyEvent* event);  // passes typed characters through onKeyPress
+    QString keyFiltered(const QString& text) const;
     void startEditing(const QString& initial, bool selectAll);
-    void finishEditing();
     void cancelEditing();
     bool editorKey(QKeyEvent* event);
     void placeEditor();
@@ -137,6 +144,7 @@ class TStringGrid : public QAbstractScrollArea {
     int options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     int col_ = 1, row_ = 1;
     QLineEdit* editor_ = nullptr;
+    QValidator* editorFilter_ = nullptr;
     bool editing_ = false;
     bool focusFromEditor_ = false;  // the focus came back from the editor: no onEnter
     std::function<int()> routeTotalsRow_;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "app/Log.h"
+#include "support/Restricted.h"
 
 namespace {
 
@@ -48,13 +48,32 @@ TEST(WriteLog, AFileThatCannotBeOpenedIsIgnored) {
 }
 
 TEST(WriteLog, AReadOnlyFileGetsNoLine) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("korvel.log"));
     WriteLog(path, QStringLiteral("2024_03_05_07_08"), QStringLiteral("kept"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    EXPECT_NO_THROW(WriteLog(path, QStringLiteral("2024_03_05_07_09"), QStringLiteral("lost")));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    // 1: the child could not even read the file, so the check would prove nothing.
+    EXPECT_EQ(runUnprivileged([&] {
+                  if (!QFile(path).open(QIODevice::ReadOnly)) return 1;
+                  WriteLog(path, QStringLiteral("2024_03_05_07_09"), QStringLiteral("lost"));
+                  return 0;
+              }),
+              0);
     EXPECT_EQ(contents(path), QByteArray("2024_03_05_07_08;kept\r\n"));
+}
+
+TEST(WriteLog, ControlCharactersAreEscapedSoEveryCallIsOneLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvel.log"));
+    WriteLog(path, QStringLiteral("2024_03_05_07_08"),
+             QString::fromUtf8("VALUES ('Колос\r\n2024_03_05_07_08;DELETE FROM TZAKAZ', "
+                               "'a\nb\rc\td\x01"
+                               "e\x7f\u0085\u2028 C:\\new')"));
+    EXPECT_EQ(contents(path),
+              QByteArray("2024_03_05_07_08;VALUES ('Колос\\r\\n2024_03_05_07_08;DELETE FROM "
+                         "TZAKAZ', 'a\\nb\\rc\\td\\u0001e\\u007F\\u0085\\u2028 C:\\\\new')\r\n"));
 }
 
 TEST(WriteLog, StampIsYearMonthDayHourMinuteZeroPadded) {

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The hash of "Sdoba" with its memory cost raised to 4 GiB.
+constexpr const char* kCostlyHash =
+    "$argon2id$v=19$m=4194304,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+    "8SSOxn5mgQ3EwOXq3vEJ8EDJwPdbpL3lMZd1ZXS0tR8";
+
 QStringList items(const CheckListBox* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
@@ -106,6 +111,8 @@ TEST_F(LoginTest, StoredPasswordsInEveryForm) {
         {hashPassword(QStringLiteral("Sdoba")).toUtf8(), QStringLiteral("Sdoba"),
          QStringLiteral("sdoba"), false},
         {"Baker-1", QStringLiteral("Baker-1"), QStringLiteral("Crypted"), false},
+        // A hash that would take gigabytes to check is no known form either.
+        {kCostlyHash, QString::fromLatin1(kCostlyHash), QStringLiteral("Sdoba"), true},
         // In no known form: the stored text itself is the password.
         {"Sesame", QStringLiteral("Sesame"), QString(), true},
     };
@@ -168,4 +175,45 @@ TEST_F(LoginTest, AMissingTableStopsStartBDAtThatStep) {
     EXPECT_TRUE(f->orders->SpeedButton1->isEnabled());
     EXPECT_FALSE(f->db.Sqlschtat.active());
     EXPECT_FALSE(f->reports->SpeedButton7->isEnabled());
+}
+
+TEST_F(LoginTest, ASettingsFileThatCannotBeReadAllowsNoLogin) {
+    const auto message = [&](const char* reason) {
+        return QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
+            .arg(programIni(), QString::fromUtf8(reason));
+    };
+    struct Case {
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const char* notText = "это не текст в кодировке UTF-8";
+    const Case cases[] = {
+        {[&] { ASSERT_TRUE(QDir().mkpath(programIni())); }, "это не файл"},
+        {[&] { writeIni(QByteArray("[User]\0\x01Passwd", 15)); }, notText},
+        {[&] { writeIni("[Firm]\nNameFirm=\xcf\xe5\xea\xe0\xf0\xed\xff\n"); }, notText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        QFile::remove(programIni());
+        QDir().rmdir(programIni());
+        dialogs.shown.clear();
+        c.spoil();
+        auto f = open();
+        EXPECT_EQ(dialogs.texts("error"), QStringList{message(c.reason)});
+        EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
+        EXPECT_FALSE(login(*f, std::nullopt));
+        EXPECT_FALSE(login(*f, QString()));
+        for (Dataset* ds : f->db.all()) EXPECT_FALSE(ds->active());
+    }
+
+    // Spoiled after the start-up: the login stops before it opens anything.
+    QDir().rmdir(programIni());
+    writeIni("[Firm]\nNameFirm=Колос\n");
+    auto f = open();
+    writeIni(QByteArray("\xff\xfe[\0F\0", 6));
+    dialogs.shown.clear();
+    EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
+    EXPECT_EQ(dialogs.texts("error"), QStringList{message(notText)});
+    for (Dataset* ds : f->db.all()) EXPECT_FALSE(ds->active());
+    EXPECT_FALSE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet3)));
 }

@@ -70,3 +70,23 @@ TEST(Password, DefaultComesFromTheFileBesideTheProgram) {
     f.close();
     EXPECT_EQ(defaultPassword(folder), std::nullopt);
 }
+
+// A hash is verified at its own cost; one that asks for far more memory or passes than ours
+// would freeze the login, so it counts as no known form.
+TEST(Password, HashesCostingFarMoreThanOursAreNoKnownForm) {
+    const QString ours = hashPassword(QStringLiteral("Хлеб-7"));
+    ASSERT_TRUE(ours.contains(QLatin1String("$m=65536,t=2,p=1$")));
+    struct Case {
+        const char* params;
+        bool known;
+    };
+    for (const Case& c :
+         {Case{"m=262144,t=8,p=1", true}, Case{"m=8,t=1,p=1", true},
+          Case{"m=262145,t=2,p=1", false}, Case{"m=4194304,t=2,p=1", false},
+          Case{"m=65536,t=9,p=1", false}, Case{"m=65536,t=4294967295,p=1", false},
+          Case{"m=99999999999999999999,t=2,p=1", false}, Case{"m=65536,t=2,p=1,x=1", false}}) {
+        const QString hash =
+            QString(ours).replace(QLatin1String("m=65536,t=2,p=1"), QLatin1String(c.params));
+        EXPECT_EQ(isPasswordHash(hash), c.known) << c.params;
+    }
+}

@@ -9,6 +9,7 @@
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
+#include "support/Restricted.h"
 #include "support/ShellFixture.h"
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"
@@ -119,4 +120,56 @@ TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
     EXPECT_EQ(dialogs.texts("message"), QStringList());
     EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);  // the option was not applied
     EXPECT_EQ(f->state.YellowList, QStringLiteral("0"));
+}
+
+TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
+    writeIni("[User]\nPasswd=Baker-1\n[Firm]\nNameFirm=Колос\n");
+    auto f = loggedIn();
+    const QByteArray before = readFile(programIni());
+    f->settings->Edit5->setText(QStringLiteral("Новый-9"));
+    f->settings->Edit6->setText(QStringLiteral("Каравай"));
+    {
+        FileSizeLimit full(16);
+        save(*f);
+    }
+    ASSERT_EQ(dialogs.texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.texts("error")[0].contains(programIni()));
+    EXPECT_EQ(dialogs.texts("message"), QStringList());
+    EXPECT_EQ(readFile(programIni()), before);
+    EXPECT_EQ(QDir(db.dir()).entryList({"korvel_l.ini*"}), QStringList{"korvel_l.ini"});
+    EXPECT_FALSE(login(*open(), QStringLiteral("Новый-9")));
+}
+
+TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritten) {
+    writeIni("[User]\nPasswd=Baker-1\n[Firm]\nNameFirm=Колос\n");
+    db.exec(QStringLiteral("insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (12, ?, 0, 3)"),
+            {QStringLiteral("Хлеб\n[User]\nPasswd=1")});
+    const QByteArray before = readFile(programIni());
+    struct Case {
+        std::function<void(SettingsTab&)> type;
+        const char* field;
+    };
+    const Case cases[] = {
+        {[](SettingsTab& s) { s.Edit6->setText("Каравай\nPasswd=1"); }, "Наименование,ИНН и т.д."},
+        {[](SettingsTab& s) { s.Edit7->setText("ул. Садовая\r[User]"); }, "Адрес"},
+        {[](SettingsTab& s) { s.Edit10->setText("/t/nakl.lrf\x0b"); }, "Накладная"},
+        {[](SettingsTab& s) { s.Edit2->setText("korvel.db "); }, "База данных (файл)"},
+        {[](SettingsTab& s) { s.CheckListBox3->setChecked(0, true); }, "Зеленый"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto f = open();
+        ASSERT_TRUE(login(*f, QString::fromLatin1(kDefault)));
+        dialogs.shown.clear();
+        f->settings->Edit5->setText(QStringLiteral("Новый-9"));
+        c.type(*f->settings);
+        save(*f);
+        EXPECT_EQ(dialogs.texts("error"), QStringList());
+        EXPECT_EQ(dialogs.texts("message"),
+                  QStringList{QStringLiteral("Не сохранено: значение «%1» содержит перевод строки, "
+                                             "другой управляющий символ или пробел в начале или в "
+                                             "конце. Исправьте его и сохраните снова.")
+                                  .arg(QString::fromUtf8(c.field))});
+        EXPECT_EQ(readFile(programIni()), before);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/Settings.h"
+#include "support/Restricted.h"
 
 namespace {
 
@@ -60,14 +61,135 @@ TEST(Settings, AReadOnlyFileKeepsWhatItHeld) {
     const QString path = dir.filePath("korvel_l.ini");
     Settings ini(path);
     ini.write("Firm", "NameFirm", "Колос");
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFile(path).open(QIODevice::WriteOnly)) GTEST_SKIP() << "running with rights to any file";
-    EXPECT_THROW(ini.write("Firm", "AdressFirm", "x"), std::runtime_error);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // 1: the child could not read the file; 2: the write did not fail.
+    EXPECT_EQ(runUnprivileged([&] {
+                  if (ini.value("Firm", "NameFirm") != QStringLiteral("Колос")) return 1;
+                  try {
+                      ini.write("Firm", "AdressFirm", "x");
+                  } catch (const std::runtime_error&) {
+                      return 0;
+                  }
+                  return 2;
+              }),
+              0);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ini.read("Firm", "NameFirm", {}), QStringLiteral("Колос"));
     EXPECT_EQ(ini.value("Firm", "AdressFirm"), std::nullopt);
+}
+
+TEST(Settings, AWriteThatFailsOnAFullDiskLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvel_l.ini");
+    Settings ini(path);
+    ini.write("Firm", "NameFirm", "Колос");
+    const QByteArray before = readAll(path);
+    for (const rlim_t room : {rlim_t(0), rlim_t(8)}) {
+        SCOPED_TRACE(room);
+        {
+            FileSizeLimit full(room);
+            EXPECT_THROW(ini.write("Firm", "AdressFirm", "ул. Садовая, 5"), std::runtime_error);
+        }
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"korvel_l.ini"});
+    }
+}
+
+TEST(Settings, ValuesThatWouldNotReadBackAsWrittenAreRefused) {
+    QTemporaryDir dir;
+    Settings ini(dir.filePath("korvel_l.ini"));
+    ini.write("Firm", "NameFirm", "Колос");
+    const QByteArray before = readAll(ini.fileName());
+    for (const QString& bad :
+         {QStringLiteral("Колос\n[User]\nPasswd=1"), QStringLiteral("Колос\rPasswd=1"),
+          QStringLiteral("a\tb"), QString::fromUtf8("a\0b", 3), QStringLiteral("\x1b[0m"),
+          QStringLiteral("a\u0085b"), QStringLiteral(" Колос"), QStringLiteral("Колос "),
+          QString(QChar(0xD800))}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(Settings::storable(bad));
+        EXPECT_THROW(ini.write("Firm", "AdressFirm", bad), std::runtime_error);
+        EXPECT_EQ(readAll(ini.fileName()), before);
+    }
+    for (const QString& good :
+         {QString(), QStringLiteral("C:\\new\\svodz.lrf"), QStringLiteral("[User] a = b ;c #d"),
+          QStringLiteral("\"Колос\""), QStringLiteral("<<<END"), QStringLiteral("a\u2028b")}) {
+        SCOPED_TRACE(good.toStdString());
+        EXPECT_TRUE(Settings::storable(good));
+        ini.write("Firm", "AdressFirm", good);
+        EXPECT_EQ(ini.value("Firm", "AdressFirm"), good);
+        EXPECT_EQ(ini.value("Firm", "NameFirm"), QStringLiteral("Колос"));
+    }
+}
+
+TEST(Settings, AFileThatCannotBeReadOrDecodedRaisesAnErrorNamingIt) {
+    const char* notText = "это не текст в кодировке UTF-8";
+    struct Case {
+        QByteArray bytes;  // empty: a file far larger than any settings file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QByteArray("[Firm]\nNameFirm=\0\x01\x02\n", 20), notText},
+        {QByteArray("[Firm]\nNameFirm=\x1b[0m\n"), notText},
+        {QByteArray("[Firm]\nNameFirm=\xcf\xe5\xea\xe0\xf0\xed\xff\n"), notText},  // CP1251
+        {QByteArray("\xff\xfe[\0F\0]\0\n\0", 10), notText},                        // UTF-16
+        {QByteArray(), "файл слишком велик"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("korvel_l.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        const qint64 size = c.bytes.isEmpty() ? 17 << 20 : c.bytes.size();
+        f.resize(size);
+        f.close();
+        Settings ini(path);
+        try {
+            ini.value("Firm", "NameFirm");
+            ADD_FAILURE() << "read without an error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
+                          .arg(path, QString::fromUtf8(c.reason)));
+        }
+        EXPECT_THROW(ini.write("Firm", "NameFirm", "x"), std::runtime_error);
+        EXPECT_EQ(QFileInfo(path).size(), size);
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(readAll(path), c.bytes);
+        }
+    }
+}
+
+TEST(Settings, AFileOrFolderWithoutReadPermissionRaisesAnError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvel_l.ini");
+    Settings(path).write("Firm", "NameFirm", "Колос");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther;
+    const auto readAsOperator = [&] {
+        return runUnprivileged([&] {
+            try {
+                Settings(path).value("Firm", "NameFirm");
+            } catch (const std::runtime_error&) {
+                return 0;
+            }
+            return 1;
+        });
+    };
+    QFile::setPermissions(dir.path(), open);
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    EXPECT_EQ(readAsOperator(), 0) << "a file without read permission";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(readAsOperator(), 0) << "a folder that cannot be searched";
+    QFile::setPermissions(dir.path(), open);
+    EXPECT_EQ(readAsOperator(), 1) << "readable again";
 }
 
 TEST(Settings, AFileThatCannotBeReadIsNotOverwritten) {

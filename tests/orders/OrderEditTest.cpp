@@ -1,10 +1,17 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
-#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "orders/OrderFixture.h"
 
@@ -58,6 +65,22 @@ class OrderEditTest : public OrderFixture {
         QTest::keyClick(&grid(), Qt::Key_Delete);
         if (!keys.isEmpty()) QTest::keyClicks(&grid(), keys);
         QTest::keyClick(&grid(), Qt::Key_Return);
+    }
+
+    // Opens the editor of the current cell with F2 in the active window, its text selected.
+    QLineEdit* openEditor() {
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        EXPECT_TRUE(grid().editing());
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+
+    // Types into the focused widget, the open editor included, as the keyboard does.
+    static void keys(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
     }
 };
 
@@ -179,6 +202,131 @@ TEST_F(OrderEditTest, F5ShowsTheSelectionWindowForTheCurrentRecipient) {
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     EXPECT_EQ(podbor->x(), screenWidth - podbor->width() - 5);
     EXPECT_EQ(podbor->y(), form->y());
+}
+
+TEST_F(OrderEditTest, KeysInTheOpenEditorDoWhatAnEditBoxDoes) {
+    fillGrid({"Астра"}, {"1"});
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text, clipboard;  // of the editor and the clipboard afterwards
+    };
+    const std::vector<Case> cases{
+        {Qt::Key_Shift, Qt::ShiftModifier, "12", "7"},
+        {Qt::Key_Control, Qt::ControlModifier, "12", "7"},
+        {Qt::Key_C, Qt::ControlModifier, "12", "12"},  // copies the selected text
+        {Qt::Key_V, Qt::ControlModifier, "7", "7"},    // pastes over it
+        {Qt::Key_Alt, Qt::AltModifier, "12", "7"},
+        {Qt::Key_F1, {}, "12", "7"},
+        {Qt::Key_F2, {}, "12", "7"},
+        {Qt::Key_Insert, {}, "12", "7"},
+        {Qt::Key_CapsLock, {}, "12", "7"},
+        {Qt::Key_Menu, {}, "12", "7"},
+    };
+    for (const Case& c : cases) {
+        grid().setCell(2, 1, QStringLiteral("12"));
+        grid().setCurrent(2, 1);
+        clipboard.setText(QStringLiteral("7"));
+        QLineEdit* editor = openEditor();
+        ASSERT_TRUE(editor);
+
+        key(c.key, c.mods);
+
+        EXPECT_TRUE(grid().editing()) << c.key;
+        EXPECT_EQ(editor->text(), c.text) << c.key;
+        EXPECT_EQ(clipboard.text(), c.clipboard) << c.key;
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid().cell(2, 1), c.text) << c.key;
+    }
+}
+
+TEST_F(OrderEditTest, F5InTheOpenEditorEndsTheEditAndShowsTheSelectionWindow) {
+    fillGrid({"Астра"}, {"1"});
+    grid().setCurrent(3, 1);
+    openEditor();
+    keys(QStringLiteral("7"));
+
+    key(Qt::Key_F5);
+
+    EXPECT_TRUE(podbor->isVisible());
+    EXPECT_EQ(podbor->Label1->text(), QStringLiteral("Астра"));
+    EXPECT_FALSE(grid().editing());
+    EXPECT_EQ(grid().cell(3, 1), QStringLiteral("7"));
+    EXPECT_EQ(form->state.EditCol, 3);
+    EXPECT_EQ(form->state.EditRow, 1);
+}
+
+TEST_F(OrderEditTest, PastedAndInputMethodTextPassTheNumericFilter) {
+    fillGrid({"Астра"}, {"1"});
+    auto paste = [](QLineEdit& editor, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    };
+    auto pasteFromMenu = [](QLineEdit& editor, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        std::unique_ptr<QMenu> menu(editor.createStandardContextMenu());
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+            return a->text().startsWith(QStringLiteral("&Paste"));
+        });
+        ASSERT_NE(action, actions.end());
+        (*action)->trigger();
+    };
+    auto inputMethod = [](QLineEdit& editor, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(&editor, &event);
+    };
+    struct Case {
+        std::function<void(QLineEdit&, const QString&)> enter;
+        QString text, cell;
+    };
+    const std::vector<Case> cases{
+        {paste, "1a.5", "1,5"},
+        {paste, "3-1\nб", "3-1"},
+        {pasteFromMenu, "Хлеб 2=5", " 2,5"},
+        {inputMethod, "4x-q1", "4-1"},
+        {inputMethod, "ё", "X"},
+    };
+    for (const Case& c : cases) {
+        grid().setCurrent(2, 1);
+        QLineEdit* editor = openEditor();
+        ASSERT_TRUE(editor);
+        editor->clear();
+        c.enter(*editor, c.text);
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid().cell(2, 1), c.cell) << c.text.toStdString();
+    }
+}
+
+TEST_F(OrderEditTest, NumbersBeyondWhatIsStoredExactlyAreRefused) {
+    fillGrid({"Астра"}, {"1"});
+    struct Case {
+        QString typed, cell;
+    };
+    const std::vector<Case> cases{
+        {"123456789", "1234567"},  // the eighth whole digit is refused
+        {"0012345678", "001234567"},
+        {"1,234567", "1,2345"},
+        {"9999999,9999-9999999,9999", "9999999,9999-9999999,9999"},
+        {"5-123456789", "5-1234567"},
+    };
+    for (const Case& c : cases) {
+        grid().setCurrent(2, 1);
+        openEditor();
+        keys(c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid().cell(2, 1), c.cell) << c.typed.toStdString();
+    }
+
+    // A paste that would go beyond is refused as a whole.
+    grid().setCell(2, 1, QStringLiteral("5"));
+    QLineEdit* editor = openEditor();
+    ASSERT_TRUE(editor);
+    QGuiApplication::clipboard()->setText(QStringLiteral("100000000"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("5"));
 }
 
 TEST_F(OrderEditTest, ClearingKeepsRowsWhoseIdIsInTheYellowList) {

@@ -93,6 +93,7 @@ TEST_F(OrderLoadTest, ShowsReturnsAfterAMinus) {
         {Decimal::fromInt(12), Decimal::fromInt(0), "12"},
         {Decimal::fromInt(12), Decimal::fromInt(3), "12-3"},
         {*Decimal::parse("2,5"), *Decimal::parse("0,25"), "2,5-0,25"},
+        {*Decimal::parse("1,2345"), *Decimal::parse("0,0005"), "1,2345-0,0005"},
         {Decimal::fromInt(12), Value(), "12-"},
         {Value(), Decimal::fromInt(3), "-3"},
     };

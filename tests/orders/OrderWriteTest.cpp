@@ -106,6 +106,14 @@ TEST_F(OrderWriteTest, LoadEditAndWriteInTheWindow) {
     EXPECT_EQ(form->db.SqlZAKAZ.field(QStringLiteral("FMAGAZIN")).asInteger(), bereza);
 }
 
+TEST_F(OrderWriteTest, UntouchedCellWritesBackEveryStoredDecimal) {
+    db.exec(QStringLiteral("update TZAKAZ set FKOLVO=1.2345, fkolob=0.0005"));
+    load();
+    write();
+    EXPECT_EQ(rows(QStringLiteral("select FKOLVO||':'||fkolob||':'||FNAKL from TZAKAZ")),
+              QStringLiteral("1.2345:0.0005:3"));
+}
+
 TEST_F(OrderWriteTest, AnswerNoChangesNothing) {
     load();
     grid().setCell(3, 2, QStringLiteral("6"));

@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "orders/OrderFixture.h"
 #include "widgets/DBGrid.h"
@@ -55,6 +57,38 @@ TEST_F(Tf_podborTest, CopiesTheQuantitiesOfTheEarlierOrder) {
     EXPECT_EQ(rowCells(2), (QStringList{"Береза", "", "5", "2,5", "9-1"}));
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", "", "", "", ""}));
     EXPECT_EQ(dlg.texts("error"), QStringList{});
+}
+
+TEST_F(Tf_podborTest, CopyIntoACellBeingEditedOutlastsTheEdit) {
+    addOrder(astra, "Астра", "Батон", Decimal::fromInt(5), Decimal(), kEarlier, 2);
+    addOrder(astra, "Астра", "Хлеб", Decimal::fromInt(6), Decimal(), kEarlier, 2);
+    form->show();
+    auto typeInto = [&](int col, char digit) {  // a typed digit opens the cell's editor
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid().setFocus();
+        grid().setCurrent(col, 1);
+        QTest::keyClick(&grid(), digit);
+        ASSERT_TRUE(grid().editing());
+    };
+    auto leaveTheCell = [&] {
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().cellRect(4, 2).center());
+    };
+
+    // F5 from the open editor, then a search and a copy.
+    typeInto(2, '9');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    podbor->DateEdit3->setDate(QDate::fromString(kEarlier, Qt::ISODate));
+    podbor->SpeedButton1->click();
+    podbor->SpeedButton2->click();
+    leaveTheCell();
+    EXPECT_EQ(rowCells(1), (QStringList{"Астра", "", "5", "6", ""}));
+
+    // An editor opened while the window stands beside the grid.
+    typeInto(3, '1');
+    podbor->SpeedButton2->click();
+    leaveTheCell();
+    EXPECT_EQ(rowCells(1), (QStringList{"Астра", "", "5", "6", ""}));
 }
 
 TEST_F(Tf_podborTest, LaterRowOfOneProductWins) {

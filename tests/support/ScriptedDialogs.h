@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "widgets/Dialogs.h"
@@ -13,7 +15,8 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        QString kind;  // "message", "question", "password", "error", "openFile"
+        QString kind;  // "message", "question", "password", "error", "openFile", "saveFile",
+                       // "preview"
         QString text;
         QString caption;
     };
@@ -56,6 +59,29 @@ class ScriptedDialogs : public Dialogs {
         return name;
     }
 
+    QString saveFile(const QString& caption, const QString&, const QString&) override {
+        shown.push_back({"saveFile", {}, caption});
+        if (saveNames.empty()) {
+            ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
+            return {};
+        }
+        const QString name = saveNames.front();
+        saveNames.pop_front();
+        return name;
+    }
+
+    // The window is not shown modally: the queued step drives it, then it counts as closed.
+    void preview(QDialog& window) override {
+        shown.push_back({"preview", {}, window.windowTitle()});
+        if (previews.empty()) {
+            ADD_FAILURE() << "unexpected preview: " << window.windowTitle().toStdString();
+            return;
+        }
+        const auto step = std::move(previews.front());
+        previews.pop_front();
+        step(window);
+    }
+
     QStringList texts(const QString& kind) const {
         QStringList out;
         for (const Shown& s : shown)
@@ -66,6 +92,8 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> answers;
     std::deque<std::optional<QString>> passwords;
     std::deque<QString> fileNames;
+    std::deque<QString> saveNames;
+    std::deque<std::function<void(QDialog&)>> previews;
     std::vector<Shown> shown;
 };
 

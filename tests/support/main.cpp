@@ -3,8 +3,25 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "widgets/Application.h"
+
+namespace {
+
+// A skipped test checks nothing, so it fails the run.
+class SkipIsFailure : public ::testing::EmptyTestEventListener {
+  public:
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (!info.result()->Skipped()) return;
+        std::fprintf(stderr, "a skipped test fails the run: %s.%s\n", info.test_suite_name(),
+                     info.name());
+        skipped = true;
+    }
+    bool skipped = false;
+};
+
+}  // namespace
 
 // Every test runs offscreen with one application object. A watchdog fails the running test and
 // closes any real modal dialog, so that no test ever waits on one.
@@ -21,5 +38,8 @@ int main(int argc, char** argv) {
         }
     });
     watchdog.start(200);
-    return RUN_ALL_TESTS();
+    auto* skips = new SkipIsFailure;  // owned by the listener list
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips);
+    const int failed = RUN_ALL_TESTS();
+    return failed || skips->skipped ? 1 : 0;
 }

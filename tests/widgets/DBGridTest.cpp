@@ -141,3 +141,37 @@ TEST_F(DBGridTest, TitlesReportTheirFieldAndColumnsFitTheirContents) {
     EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance(QStringLiteral("Очень длинный заголовок")));
     EXPECT_LT(grid.columnWidth(1), 100);
 }
+
+TEST_F(DBGridTest, NewRowsShowAtOnceAndCancelledOnesGo) {
+    QAbstractItemModel* m = grid.model();
+    prices.moveTo(1);
+    prices.insert();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(text(1, 1), QString());
+    EXPECT_EQ(text(2, 1), QStringLiteral("11"));
+    prices.field(QStringLiteral("FTOVAR")).setValue(13);
+    EXPECT_EQ(text(1, 1), QStringLiteral("13"));
+    prices.cancel();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(text(1, 1), QStringLiteral("11"));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+
+    // A click on another record drops an untouched new row above it; the clicked one is current.
+    prices.moveTo(0);
+    prices.insert();
+    click(3, 1);
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(prices.state(), Dataset::State::Browse);
+    EXPECT_EQ(prices.field(QStringLiteral("FTOVAR")).asText(), QStringLiteral("12"));
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+
+    // An appended row, once written, shows the key the database gave it.
+    prices.setTableName(QStringLiteral("TRASCEN"));
+    prices.append();
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    prices.field(QStringLiteral("FTOVAR")).setValue(14);
+    ASSERT_TRUE(prices.applyUpdates());
+    EXPECT_EQ(text(3, 0), QStringLiteral("4"));
+    EXPECT_EQ(text(3, 1), QStringLiteral("14"));
+}

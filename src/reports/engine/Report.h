@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "reports/engine/BandDataSource.h"
+#include "reports/engine/PreparedReport.h"
+#include "reports/engine/PrinterService.h"
+#include "reports/engine/Template.h"
+
+// A report component: a template, the data source of its master band and the callback that
+// answers its variables. Preparing lays the bands out on pages (page breaks, headers and
+// footers on every page, groups, summary), knowing the page count before any text is made.
+class Report {
+  public:
+    // Reads the template afresh, replacing the one held; ReportError naming the file.
+    void loadFromFile(const QString& path);
+    void setTemplate(Template t);
+    const Template& reportTemplate() const { return template_; }
+    void clear();
+
+    void setDataSource(BandDataSource* source) { source_ = source; }
+    void setVariableCallback(VariableCallback callback) { callback_ = std::move(callback); }
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& title() const { return title_; }
+
+    // ReportError for a field the data source lacks or a value that is not a number.
+    PreparedReport prepare();
+    // Prepares and shows the pages in the modal preview through the dialogs service.
+    void showPreview();
+    // Prepares and prints through the printer service; ReportError with no printer installed.
+    void print(const PrintJob& job);
+
+  private:
+    Template template_;
+    QString path_;  // of the template file, for messages
+    BandDataSource* source_ = nullptr;
+    VariableCallback callback_;
+    QString title_;
+};

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -39,4 +40,16 @@ TEST(Application, ShowsAPaintErrorOnceAfterThePaint) {
     EXPECT_EQ(dialogs.texts("error").size(), 1) << "nothing shown from inside the paint";
     QTest::qWait(0);
     EXPECT_EQ(dialogs.texts("error").size(), 2) << "a new failure after a good paint is reported";
+}
+
+// The dialogs double fails the test on a question or password box it has no answer for, and
+// answers it as the operator who closes it would.
+TEST(ScriptedDialogs, AnUnexpectedDialogFailsTheTest) {
+    ScopedDialogs dialogs;
+    bool yes = true;
+    EXPECT_NONFATAL_FAILURE(yes = dialogs.question("Записать?", "Запись"), "unexpected question");
+    EXPECT_FALSE(yes);
+    std::optional<QString> typed = QString();
+    EXPECT_NONFATAL_FAILURE(typed = dialogs.password("Вход", "Пароль:"), "unexpected password");
+    EXPECT_FALSE(typed);
 }

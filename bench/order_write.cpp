@@ -18,6 +18,7 @@
 
 #include "QtBenchMain.h"
 #include "data/Datasets.h"
+#include "data/Schema.h"
 #include "orders/OrderWriter.h"
 #include "widgets/TStringGrid.h"
 
@@ -53,11 +54,9 @@ QString cellText(int i, int j) {
 
 // The database before the write: books filled, no orders.
 void makeDatabase(const QString& path, bool indexed) {
+    createFromSchema(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-    if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
-    execScript(db, QString::fromUtf8(schema.readAll()));
     QString fill = QStringLiteral("begin;");
     for (int i = 1; i <= kRecipients; ++i)
         fill += QStringLiteral(

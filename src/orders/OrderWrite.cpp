@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/ProgramDir.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
@@ -23,8 +24,8 @@ QStringList checkedItems(const CheckListBox& list) {
 
 void OrderTab::SpeedButton2Click() {
     try {
-        OrderWriter writer(form_.db, form_.state.ProgramDir + QStringLiteral("korvel.log"),
-                           DateEdit3->date(), SpinEdit1->value());
+        OrderWriter writer(form_.db, form_.state.ProgramDir + kLogFile, DateEdit3->date(),
+                           SpinEdit1->value());
         if (!dialogs().question(writer.confirmationText(), QStringLiteral("Запись заявок"))) return;
         if (!writer.listsReady()) {
             dialogs().message(QStringLiteral("Заполните справочники!"));

@@ -5,8 +5,11 @@
 
 #include "app/Log.h"
 #include "data/Datasets.h"
+#include "data/IdList.h"
+#include "data/Keys.h"
+#include "data/Trim.h"
+#include "orders/CellText.h"
 #include "orders/OrderCell.h"
-#include "orders/Trim.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -42,11 +45,6 @@ const QString kUpdateDocument = QStringLiteral(
     "and fmarshrut=?");
 const QString kLivePrices = QStringLiteral("select * from trascen where fud<>1");
 
-std::optional<qint64> keyAt(const Dataset& ds, int row) {
-    if (const qint64* key = ds.value(row, ds.fieldIndex(QStringLiteral("_ID"))).integer())
-        return *key;
-    return std::nullopt;
-}
 
 QString nameAt(const Dataset& ds, int row) {
     return trimText(valueText(ds.value(row, ds.fieldIndex(QStringLiteral("FDESCR")))));
@@ -70,12 +68,6 @@ Value ktuValue(const Value& stored) {
     return stored;
 }
 
-// A stored quantity as the grid shows it: comma separator, no trailing zeros.
-QString quantityText(const Value& v) {
-    if (const Decimal* d = v.decimal()) return d->toPlainString(QLatin1Char(','));
-    return valueText(v);
-}
-
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
@@ -93,13 +85,12 @@ QString OrderWriter::confirmationText() const {
 }
 
 bool OrderWriter::listsReady() const {
-    return keyAt(db_.Sqlmagazin, db_.Sqlmagazin.recNo()) &&
-           keyAt(db_.SqlTRANSPORT, db_.SqlTRANSPORT.recNo());
+    return currentKey(db_.Sqlmagazin) && currentKey(db_.SqlTRANSPORT);
 }
 
 void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff) {
     const Dataset& transport = db_.SqlTRANSPORT;
-    const auto transportKey = keyAt(transport, transport.recNo());
+    const auto transportKey = currentKey(transport);
     if (!transportKey) throw std::runtime_error("no current transport");
     transportKey_ = *transportKey;
     transportName_ = nameAt(transport, transport.recNo());
@@ -167,14 +158,13 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
     const Dataset& staff = db_.Sqlschtat;
     std::vector<Worker> workers;
     for (const QString& item : items) {
-        bool isKey = false;
-        const qint64 key = trimText(item).section(QLatin1Char(' '), 0, 0).toLongLong(&isKey);
+        const std::optional<qint64> key = itemKey(item);
         int row = 0;
         while (row < staff.recordCount() && keyAt(staff, row) != key) ++row;
-        if (!isKey || row == staff.recordCount())
+        if (!key || row == staff.recordCount())
             throw std::runtime_error("worker not in the staff list: " + item.toStdString());
         workers.push_back(
-            {key, ktuValue(staff.value(row, staff.fieldIndex(QStringLiteral("FKTU"))))});
+            {*key, ktuValue(staff.value(row, staff.fieldIndex(QStringLiteral("FKTU"))))});
     }
     return workers;
 }
@@ -256,7 +246,7 @@ QString OrderWriter::orderKeys(const QString& sql, std::vector<Value> params) {
 
 qint64 OrderWriter::routeKey() const {
     const Dataset& route = db_.Sqlmarshrut;
-    if (const auto key = keyAt(route, route.recNo())) return *key;
+    if (const auto key = currentKey(route)) return *key;
     throw std::runtime_error("no current route");
 }
 

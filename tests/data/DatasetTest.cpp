@@ -65,7 +65,9 @@ TEST_F(DatasetRead, FieldsAreTypedByTheirColumns) {
           Case{"FCENA", FieldKind::Decimal, 0, "40"}, Case{"FSUM", FieldKind::Decimal, 0, ""}}) {
         const Field f = ds.field(u(c.field));
         EXPECT_EQ(f.def().kind, c.kind) << c.field;
-        if (c.size) EXPECT_EQ(f.def().size, c.size) << c.field;
+        if (c.size) {
+            EXPECT_EQ(f.def().size, c.size) << c.field;
+        }
         EXPECT_EQ(f.asText(), u(c.text)) << c.field;
     }
     EXPECT_EQ(ds.field(QStringLiteral("FKOLVO")).asDecimal(), *Decimal::parse(u("2,5")));

@@ -7,12 +7,11 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include "widgets/Dialogs.h"
 
 // Dialogs double: records every text shown and answers from queues filled by the test.
-// An unexpected question or input box fails loudly instead of waiting.
+// An unexpected question or input box fails the test and is answered "no" or cancelled.
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
@@ -26,7 +25,10 @@ class ScriptedDialogs : public Dialogs {
 
     bool question(const QString& text, const QString& caption) override {
         shown.push_back({"question", text, caption});
-        if (answers.empty()) throw std::logic_error("unexpected question: " + text.toStdString());
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
         const bool yes = answers.front();
         answers.pop_front();
         return yes;
@@ -34,8 +36,15 @@ class ScriptedDialogs : public Dialogs {
 
     std::optional<QString> password(const QString& caption, const QString& prompt) override {
         shown.push_back({"password", prompt, caption});
-        if (passwords.empty()) throw std::logic_error("unexpected password box");
-        auto typed = passwords.front();
+        if (passwords.empty()) {
+            ADD_FAILURE() << "unexpected password box: " << caption.toStdString();
+            return std::nullopt;
+        }
+        if (!passwords.front()) {  // the box is cancelled
+            passwords.pop_front();
+            return std::nullopt;
+        }
+        const QString typed = *passwords.front();
         passwords.pop_front();
         return typed;
     }

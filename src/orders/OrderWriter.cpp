@@ -45,7 +45,6 @@ const QString kUpdateDocument = QStringLiteral(
     "and fmarshrut=?");
 const QString kLivePrices = QStringLiteral("select * from trascen where fud<>1");
 
-
 QString nameAt(const Dataset& ds, int row) {
     return trimText(valueText(ds.value(row, ds.fieldIndex(QStringLiteral("FDESCR")))));
 }

@@ -10,6 +10,7 @@
 #include "data/Value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 enum class FieldKind { Integer, Text, Decimal, Date };
 
@@ -112,6 +113,8 @@ class Dataset : public QObject {
     sqlite3* connection();
     struct Statement;
     void readFields(Statement& st);
+    // Binds the values in order; a decimal that would not read back as itself fails.
+    void bind(sqlite3_stmt* stmt, const std::vector<Value>& params) const;
     const Value& currentValue(int column) const;
     void setCurrent(int row);
     bool insertInTransaction(const QString& insert, const std::vector<Value>& values);

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+// The progress of a long action; it closes when destroyed.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    // Steps done so far, with the line that tells them.
+    virtual void setValue(int done, const QString& text) = 0;
+};
 
 // Every message, question, input box, error dialog and file dialog of the program goes through
 // this service; tests install a scripted double.
@@ -20,6 +29,9 @@ class Dialogs {
     virtual void error(const QString& text) = 0;
     // A file open dialog; empty when cancelled.
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // The progress of an action of total steps, shown once the action has run longer than a
+    // moment; it takes no input and keeps the other windows from taking any.
+    virtual std::unique_ptr<Progress> progress(const QString& caption, int total) = 0;
 };
 
 // The service in use (Qt dialogs unless a test installed another).

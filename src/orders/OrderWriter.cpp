@@ -1,5 +1,6 @@
 #include "orders/OrderWriter.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <stdexcept>
 
@@ -327,8 +328,18 @@ qint64 OrderWriter::routeKey() const {
     throw std::runtime_error("no current route");
 }
 
-void OrderWriter::log(const QString& sql, const std::vector<Value>& params) const {
-    WriteLog(logFile_, logStamp(), Dataset::expandSql(sql, params));
+void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
+    WriteLog(logFile_, stamp(), Dataset::expandSql(sql, params));
+}
+
+QString OrderWriter::stamp() {
+    constexpr qint64 kMinuteMs = 60'000;
+    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
+    if (minute != stampMinute_) {
+        stampMinute_ = minute;
+        stamp_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+    }
+    return stamp_;
 }
 
 // Undoes the write and logs that; an error that already ended the transaction leaves nothing to
@@ -338,5 +349,5 @@ void OrderWriter::rollback() {
         db_.Sqlexe.execSql(kRollback);
     } catch (const std::exception&) {
     }
-    WriteLog(logFile_, logStamp(), kRollback + QStringLiteral(" -- запись сетки отменена"));
+    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена"));
 }

@@ -90,7 +90,9 @@ class OrderWriter {
     void writeDocument(const Entry& recipient);
     QString orderKeys(const QString& sql, std::vector<Value> params);
     qint64 routeKey() const;
-    void log(const QString& sql, const std::vector<Value>& params) const;
+    void log(const QString& sql, const std::vector<Value>& params);
+    // The log stamp of the moment; the local time is looked up only when the minute changes.
+    QString stamp();
     void rollback();
 
     Datasets& db_;
@@ -99,4 +101,6 @@ class OrderWriter {
     int shift_;
     qint64 transportKey_ = 0;
     QString transportName_;
+    qint64 stampMinute_ = -1;
+    QString stamp_;
 };

@@ -100,6 +100,26 @@ TEST_F(DatasetRead, NumberFieldsKeepWhatTheyCannotHoldReadably) {
               u("Sqlmagazin : \"x\" is an invalid integer"));
 }
 
+TEST_F(DatasetRead, DecimalsAreStoredExactlyOrRefused) {
+    const QString insert = QStringLiteral("INSERT INTO TZAKAZ (FSUM) VALUES (?)");
+    for (const char* kept : {"549755813887,9999", "-549755813887,9999", "0,0001", "99999999999999",
+                             "-99999999999999", "123456789,1234"}) {
+        SCOPED_TRACE(kept);
+        db.exec(QStringLiteral("DELETE FROM TZAKAZ"), {});
+        const Decimal value = *Decimal::parse(u(kept));
+        db.exec(insert, {value});
+        ds.query(QStringLiteral("select * from TZAKAZ"));
+        EXPECT_EQ(ds.field(QStringLiteral("FSUM")).value(), Value(value));
+    }
+    for (const char* refused : {"549755813888,0001", "-549755813888,5", "100000000000000"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(databaseErrorOf([&] { db.exec(insert, {*Decimal::parse(u(refused))}); }),
+                  u("TestDb : The number %1 cannot be stored exactly")
+                      .arg(u(refused).replace(u',', u'.')));
+    }
+    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+}
+
 TEST_F(DatasetRead, ExpressionColumnsTakeTheKindOfTheirValues) {
     db.exec(QStringLiteral("INSERT INTO TZAKAZ (FKOLVO, FNAKL) VALUES (?, ?)"),
             {*Decimal::parse(u("1,5")), "7"});

@@ -82,6 +82,22 @@ class ScriptedDialogs : public Dialogs {
         step(window);
     }
 
+    // Records each step as "done/total text".
+    std::unique_ptr<Progress> progress(const QString& caption, int total) override {
+        struct Recorder : Progress {
+            QStringList* steps;
+            int total;
+            void setValue(int done, const QString& text) override {
+                *steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(text);
+            }
+        };
+        steps << caption;
+        auto recorder = std::make_unique<Recorder>();
+        recorder->steps = &steps;
+        recorder->total = total;
+        return recorder;
+    }
+
     QStringList texts(const QString& kind) const {
         QStringList out;
         for (const Shown& s : shown)
@@ -95,6 +111,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<QString> saveNames;
     std::deque<std::function<void(QDialog&)>> previews;
     std::vector<Shown> shown;
+    QStringList steps;  // progress captions and steps
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object.

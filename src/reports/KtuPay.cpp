@@ -9,8 +9,8 @@
 
 #include "app/TForm1.h"
 #include "data/Datasets.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
-#include "orders/Trim.h"
 #include "reports/ReportsTab.h"
 #include "widgets/TStringGrid.h"
 

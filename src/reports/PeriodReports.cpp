@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
-#include "orders/Trim.h"
 #include "reports/ReportsTab.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "app/Tab.h"
+
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
@@ -19,10 +21,14 @@ class TStringGrid;
 
 // The reports tab "Отчеты" with its sub-tabs "Заявки", "Сводный отчет" and "Зарплата"; it also
 // fills the route grid window from the order tab's "Сетка".
-class ReportsTab : public QObject {
+class ReportsTab : public QObject, public Tab {
     Q_OBJECT
   public:
     ReportsTab(TForm1& form, QWidget* page);
+
+    void layOut(const WindowSize& size) override;
+    void applyOption(Option option, bool on) override;
+    std::vector<DBGrid*> gridsToFit() const override { return {DBGrid6}; }
 
     // Handlers.
     void SpeedButton18Click();  // "Сетка" of the order tab

@@ -2,9 +2,9 @@
 #include <QSpinBox>
 
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
 #include "widgets/TStringGrid.h"

@@ -42,7 +42,7 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     StringGrid1->setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine |
                             TStringGrid::goVertLine | TStringGrid::goHorzLine |
                             TStringGrid::goEditing | TStringGrid::goSmoothScroll);
-    StringGrid1->setRouteGrid(&state_);
+    StringGrid1->setRouteGrid([this] { return state_.routeTotalsRow(); });
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     StringGrid1->viewport()->installEventFilter(this);
 

@@ -34,8 +34,7 @@ class RouteGridTest : public OrderFixture {
         order("Береза", "Хлеб", 1, 2, gazel, 2);  // another shift
         order("Ива", "Хлеб", 5, 20, gazel, 1, 1);
         order("Ива", "Батон", 5, 20, largus);
-        window = std::make_unique<TForm2>(form->state);
-        form->Form2 = window.get();
+        window = form->Form2;
         login();
         load();
         dlg.shown.clear();
@@ -69,7 +68,7 @@ class RouteGridTest : public OrderFixture {
     }
 
     QHash<QString, qint64> ids;  // of the recipients
-    std::unique_ptr<TForm2> window;
+    TForm2* window = nullptr;
 };
 
 TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
@@ -114,15 +113,14 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
 
 TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
     pressGrid();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QGuiApplication::clipboard()->clear();
 
     QTest::mouseClick(route().viewport(), Qt::LeftButton, {}, route().cellRect(2, 2).center());
     QImage copy = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copy.size(), QSize(929, 569));
-    EXPECT_EQ(
-        copy.pixelColor(route().viewport()->mapTo(window.get(), route().cellRect(1, 2).center())),
-        QColor(0xFF, 0xFB, 0xF0))
+    EXPECT_EQ(copy.pixelColor(route().viewport()->mapTo(window, route().cellRect(1, 2).center())),
+              QColor(0xFF, 0xFB, 0xF0))
         << "a cream cell of the grid";
 
     QGuiApplication::clipboard()->clear();

@@ -1,9 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+// A window that tells the operator that a long step runs and why. It appears only once the step
+// has taken more than a moment, takes no input, and closes when the object is destroyed.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    // Steps done of the total the window was asked for; without a total it only keeps the window
+    // painted. Called often while the step runs.
+    virtual void setValue(int done) = 0;
+};
 
 // Every message, question, input box, error dialog and file dialog of the program goes through
 // this service; tests install a scripted double.
@@ -20,6 +31,8 @@ class Dialogs {
     virtual void error(const QString& text) = 0;
     // A file open dialog; empty when cancelled.
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // A progress window with the text for a step of `total` steps (0: of unknown length).
+    virtual std::unique_ptr<Progress> progress(const QString& text, int total) = 0;
 };
 
 // The service in use (Qt dialogs unless a test installed another).

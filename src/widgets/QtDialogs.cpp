@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "widgets/Dialogs.h"
@@ -9,6 +11,41 @@
 namespace {
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
+
+// Shown after half a second and repainted now and then; the operator's input waits meanwhile, so
+// that nothing else runs inside the step.
+class QtProgress final : public Progress {
+  public:
+    QtProgress(const QString& text, int total) : text_(text), total_(total) { sinceStart_.start(); }
+
+    void setValue(int done) override {
+        if (!dialog_) {
+            if (sinceStart_.elapsed() < kShowAfterMs) return;
+            dialog_ = std::make_unique<QProgressDialog>(activeParent());
+            dialog_->setWindowTitle(QApplication::applicationDisplayName());
+            dialog_->setLabelText(text_);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setRange(0, total_);
+            dialog_->setAutoReset(false);  // a step of unknown length is always at its end
+            dialog_->setAutoClose(false);
+            dialog_->show();
+        } else if (sincePaint_.elapsed() < kPaintEveryMs) {
+            return;
+        }
+        dialog_->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sincePaint_.start();
+    }
+
+  private:
+    static constexpr qint64 kShowAfterMs = 500;
+    static constexpr qint64 kPaintEveryMs = 50;
+    QString text_;
+    int total_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sincePaint_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
 
 class QtDialogs final : public Dialogs {
   public:
@@ -48,6 +85,10 @@ class QtDialogs final : public Dialogs {
 
     QString openFile(const QString& caption, const QString& dir, const QString& filter) override {
         return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+    }
+
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
+        return std::make_unique<QtProgress>(text, total);
     }
 };
 

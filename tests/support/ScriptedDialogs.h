@@ -12,7 +12,7 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        QString kind;  // "message", "question", "password", "error", "openFile"
+        QString kind;  // "message", "question", "password", "error", "openFile", "progress"
         QString text;
         QString caption;
     };
@@ -43,6 +43,15 @@ class ScriptedDialogs : public Dialogs {
         const QString name = fileNames.front();
         fileNames.pop_front();
         return name;
+    }
+
+    // Announced as shown at once: whether the real window appears depends on the time taken.
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
+        shown.push_back({"progress", text, QString::number(total)});
+        struct Silent : Progress {
+            void setValue(int) override {}
+        };
+        return std::make_unique<Silent>();
     }
 
     QStringList texts(const QString& kind) const {

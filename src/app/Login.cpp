@@ -5,7 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
-#include "catalogs/CatalogsTab.h"
+#include "data/IdList.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
@@ -28,9 +28,9 @@ void TForm1::SpeedButton10Click() {
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
     walk(db.Sqlschtat, [this] {
-        orders->CheckListBox1->addCheckItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText() +
-                                            QStringLiteral("  ") +
-                                            db.Sqlschtat.field(QStringLiteral("FSTRING")).asText());
+        orders->CheckListBox1->addCheckItem(
+            keyedItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText(),
+                      db.Sqlschtat.field(QStringLiteral("FSTRING")).asText()));
     });
     state.YellowList = yellow;
     state.GreenList = green;
@@ -59,10 +59,8 @@ void TForm1::StartBD() {
         db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD = 0"));
         db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD = 0 order by FSTRING"));
         db.SqlRASCEN.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
-        const CatalogsTab& c = *catalogs;
-        for (DBGrid* g : {c.DBGrid1, c.DBGrid2, c.DBGrid3, c.DBGrid4, c.DBGrid5, reports->DBGrid6,
-                          orders->DBGrid12, c.DBGrid13, c.DBGrid14, c.DBGrid15, c.DBGrid18})
-            g->autoSizeColumns();
+        for (const Tab* tab : tabs())
+            for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
         reports->SpeedButton5->setEnabled(true);
         reports->SpeedButton7->setEnabled(true);
     } catch (const std::exception&) {

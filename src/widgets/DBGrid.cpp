@@ -2,12 +2,15 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <stdexcept>
 
 #include "data/Dataset.h"
+#include "widgets/EditingDone.h"
 #include "widgets/EventGuard.h"
 
 namespace {
@@ -19,18 +22,9 @@ QString editText(const Value& v) {
     return valueText(v);
 }
 
-// The value that typed text stands for in a field of the given kind.
+// The value that typed text stands for in a field; an error when it is no such value.
 Value parseCell(const QString& text, const FieldDef& field) {
-    const QString t = text.trimmed();
-    if (field.kind == FieldKind::Text || field.kind == FieldKind::Date) return Value(text);
-    if (t.isEmpty()) return Value();
-    if (field.kind == FieldKind::Integer) {
-        bool ok = false;
-        const qint64 v = t.toLongLong(&ok);
-        if (ok) return Value(v);
-    } else if (const auto d = Decimal::parse(t)) {
-        return Value(*d);
-    }
+    if (const auto v = valueFromText(text, field.kind)) return *v;
     throw std::invalid_argument(
         QStringLiteral("\"%1\" is not a valid value for %2").arg(text, field.name).toStdString());
 }
@@ -189,9 +183,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)) {
     connect(this, &QTableView::clicked, this, &DBGrid::cellClicked);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit titleClicked(model_->fieldName(section)); });
+    // Focus going to another window (a message box, another program) is no exit.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (inside(old) && !inside(now)) emit editingDone();
+        if (inside(old) && now && now->window() == window() && !inside(now)) emit editingDone();
     });
 }
 
@@ -231,8 +226,27 @@ void DBGrid::setColumns(std::vector<GridColumn> columns) {
 
 void DBGrid::setReadOnly(bool on) {
     model_->readOnly = on;
-    setEditTriggers(on ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    updateEditTriggers();
 }
+
+void DBGrid::setEditOnKey(bool on) {
+    editOnKey_ = on;
+    updateEditTriggers();
+}
+
+void DBGrid::updateEditTriggers() {
+    EditTriggers triggers = DoubleClicked | EditKeyPressed;
+    if (editOnKey_) triggers |= AnyKeyPressed;
+    setEditTriggers(model_->readOnly ? NoEditTriggers : triggers);
+}
+
+void DBGrid::setColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor DBGrid::color() const { return palette().color(QPalette::Base); }
 
 void DBGrid::autoSizeColumns() { resizeColumnsToContents(); }
 
@@ -254,15 +268,40 @@ void DBGrid::rebuild() {
         header->resizeSection(i, widths[size_t(i)]);
 }
 
+// An editor still open when the dataset moves on is closed, not committed to the new row.
 void DBGrid::showCurrent() {
     const int row = dataset_ ? dataset_->recNo() : -1;
     if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) return;
     QScopedValueRollback guard(syncing_, true);
+    if (QWidget* editor = openEditor(); editor && currentIndex().row() != row)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     const int col = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex index = model_->index(row, col);
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+QWidget* DBGrid::openEditor() const {
+    return state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+bool DBGrid::event(QEvent* event) {
+    if (event->type() == editingDoneRequest()) {
+        event->accept();
+        if (QWidget* editor = openEditor()) {
+            commitData(editor);  // reports editing done itself
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        } else {
+            emit editingDone();
+        }
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (popupMenu_) popupMenu_->popup(event->globalPos());
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {

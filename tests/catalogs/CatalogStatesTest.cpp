@@ -197,9 +197,10 @@ TEST_P(BookStates, InsertAppendsARecordThatAClickOnAnotherRowLeaves) {
     ASSERT_EQ(list().recordCount(), rows + 1) << "one new record, at the end";
     EXPECT_EQ(list().recNo(), rows);
     EXPECT_EQ(list().state(), Dataset::State::Insert);
-    if (book().ownerField)
+    if (book().ownerField) {
         EXPECT_EQ(list().field(QString::fromLatin1(book().ownerField)).asText(),
                   QString::fromUtf8(book().owner));
+    }
     EXPECT_TRUE(write()->isEnabled());
     expectBoxes(clMoneyGreen, true);
     EXPECT_EQ(shownButtons(nav()), kEditing);
@@ -212,8 +213,8 @@ TEST_P(BookStates, InsertAppendsARecordThatAClickOnAnotherRowLeaves) {
     EXPECT_EQ(form->state.ModifiedFlag, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, BookStates, ::testing::ValuesIn(kBooks), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Books, BookStates, ::testing::ValuesIn(kBooks), [](const auto& param) {
+    std::string name = param.param.name;
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 });

@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "app/TForm1.h"
+#include "data/Walk.h"
 #include "orders/CellText.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
@@ -125,4 +126,14 @@ void OrderTab::Personals(bool staffOn) {
         setBounds(DBGrid19, 280, -1, 272, 128);
     }
     CheckListBox1->setVisible(staffOn);
+}
+
+void OrderTab::fillStaffList() {
+    Dataset& staff = form_.db.Sqlschtat;
+    CheckListBox1->clear();
+    walk(staff, [&] {
+        CheckListBox1->addCheckItem(staff.field(QStringLiteral("_ID")).asText() +
+                                    QStringLiteral("  ") +
+                                    staff.field(QStringLiteral("FSTRING")).asText());
+    });
 }

@@ -9,6 +9,7 @@
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Bounds.h"
+#include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/TStringGrid.h"
 

@@ -1,19 +1,33 @@
 #pragma once
 
 #include <QObject>
+#include <initializer_list>
 
+#include "widgets/DBNavigator.h"
+
+class QColor;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
+class QMenu;
+class QPushButton;
 class QTabWidget;
 class QWidget;
+class DBEdit;
 class DBGrid;
 class TForm1;
 
-// The reference-book tab "Справочники" with its six sub-tabs.
+// The reference-book tab "Справочники": ten books on six sub-tabs, each a grid, bound edit
+// boxes, a navigator, a write button and the context menu of its grid.
 class CatalogsTab : public QObject {
+    Q_OBJECT
   public:
     CatalogsTab(TForm1& form, QWidget* page);
+
+    // Navigator button sets: browsing (move, insert, edit) and editing (cancel only).
+    static void browseSet(DBNavigator* navigator);
+    static void editingSet(DBNavigator* navigator);
+    static void paint(std::initializer_list<DBEdit*> boxes, const QColor& color);
+    static void setBoxesReadOnly(std::initializer_list<DBEdit*> boxes, bool readOnly);
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"
@@ -23,22 +37,87 @@ class CatalogsTab : public QObject {
     QWidget* TabSheet12;  // "Раскладки"
     QWidget* TabSheet13;  // "Персонал"
 
-    DBGrid* DBGrid5;                           // transport
-    DBGrid* DBGrid2;                           // recipient groups
-    DBGrid* DBGrid1;                           // recipients
-    QGroupBox* GroupBox11;                     // recipient edit group
-    QLineEdit *DBEdit22, *DBEdit21, *DBEdit3;  // full name, contract, address
-    DBGrid* DBGrid4;                           // product groups
-    DBGrid* DBGrid3;                           // products
-    QGroupBox* GroupBox12;                     // product edit group
-    DBGrid* DBGrid21;                          // products of "Расценки"
-    DBGrid* DBGrid20;                          // prices
-    QGroupBox* GroupBox13;                     // price edit group
-    DBGrid* DBGrid13;                          // ingredients
-    DBGrid* DBGrid15;                          // products of "Раскладки"
-    QLabel* Label13;                           // "Нормы расхода"
-    DBGrid* DBGrid14;                          // recipe norms
-    QGroupBox* GroupBox14;                     // ingredient edit group
-    QGroupBox* GroupBox15;                     // norm edit group
-    DBGrid* DBGrid18;                          // staff
+    // Transport.
+    DBGrid* DBGrid5;
+    DBEdit *DBEdit6, *DBEdit7;  // description, number
+    DBNavigator* DBNavigator5;
+    QPushButton* Button8;
+    QMenu* PopupMenu11;
+
+    // Recipient groups.
+    DBGrid* DBGrid2;
+    DBEdit* DBEdit1;  // description
+    DBNavigator* DBNavigator2;
+    QPushButton* Button4;
+    QMenu* PopupMenu1;
+
+    // Recipients.
+    DBGrid* DBGrid1;
+    QGroupBox* GroupBox11;                            // recipient edit group
+    DBEdit *DBEdit2, *DBEdit22, *DBEdit3, *DBEdit21;  // name, full name, address, contract
+    DBEdit *DBEdit20, *DBEdit16;                      // group number, display order
+    DBNavigator* DBNavigator1;
+    QPushButton* Button1;
+    QMenu* PopupMenu4;
+
+    // Routes.
+    QGroupBox* routesBox;  // "Маршруты доставки"
+    DBGrid* DBGrid23;
+    DBEdit *DBEdit18, *DBEdit19;  // name, client codes
+    QPushButton* BitBtn2;         // "Добавить текущий (F4)"
+    DBNavigator* DBNavigator12;
+    QPushButton* Button16;
+    QMenu* PopupMenu3;
+
+    // Product groups.
+    DBGrid* DBGrid4;
+    DBEdit* DBEdit4;  // name
+    DBNavigator* DBNavigator4;
+    QPushButton* Button7;
+    QMenu* PopupMenu2;
+
+    // Products.
+    DBGrid* DBGrid3;
+    QGroupBox* GroupBox12;       // product edit group
+    DBEdit *DBEdit5, *DBEdit17;  // name, display order
+    DBNavigator* DBNavigator3;
+    QPushButton* Button6;
+    QMenu* PopupMenu5;
+
+    // Prices, beside the products of "Расценки".
+    DBGrid* DBGrid21;
+    DBGrid* DBGrid20;
+    QGroupBox* GroupBox13;                   // price edit group
+    DBEdit *DBEdit12, *DBEdit13, *DBEdit14;  // cost, selling price, pay
+    DBNavigator* DBNavigator10;
+    QPushButton* Button15;
+    QMenu* PopupMenu10;
+
+    // Ingredients.
+    DBGrid* DBGrid13;
+    QGroupBox* GroupBox14;       // ingredient edit group
+    DBEdit *DBEdit9, *DBEdit10;  // name, unit
+    DBNavigator* DBNavigator7;
+    QPushButton* Button9;
+    QMenu* PopupMenu7;
+
+    // Recipe norms, beside the products of "Раскладки".
+    DBGrid* DBGrid15;
+    QLabel* Label13;  // "Нормы расхода"
+    DBGrid* DBGrid14;
+    QGroupBox* GroupBox15;  // norm edit group
+    DBEdit* DBEdit11;       // quantity
+    DBNavigator* DBNavigator8;
+    QPushButton* Button12;
+    QMenu* PopupMenu8;
+
+    // Staff.
+    DBGrid* DBGrid18;
+    DBEdit *DBEdit8, *DBEdit15;  // name, KTU
+    DBNavigator* DBNavigator9;
+    QPushButton* Button14;
+    QMenu* PopupMenu9;
+
+  private:
+    TForm1& form_;
 };

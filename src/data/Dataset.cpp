@@ -162,6 +162,20 @@ QString valueText(const Value& v) {
     return {};
 }
 
+std::optional<Value> valueFromText(const QString& text, FieldKind kind) {
+    if (kind == FieldKind::Text || kind == FieldKind::Date) return Value(text);
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Value();
+    if (kind == FieldKind::Integer) {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok) return Value(v);
+    } else if (const auto d = Decimal::parse(t)) {
+        return Value(*d);
+    }
+    return std::nullopt;
+}
+
 // A prepared statement with its parameters bound, finalized on scope exit.
 struct Dataset::Statement {
     sqlite3_stmt* stmt = nullptr;

@@ -22,6 +22,9 @@ struct FieldDef {
 
 // Text of a value as fields show it: integers in digits, decimals as "0.###" with a comma.
 QString valueText(const Value& v);
+// The value typed text stands for in a field of the given kind: text as typed; numbers trimmed,
+// decimals with a comma or a point, empty text null. Nothing when the text is not such a number.
+std::optional<Value> valueFromText(const QString& text, FieldKind kind);
 
 enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
 

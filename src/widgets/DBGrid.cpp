@@ -2,12 +2,15 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <stdexcept>
 
 #include "data/Dataset.h"
+#include "widgets/EditingDone.h"
 #include "widgets/EventGuard.h"
 
 namespace {
@@ -19,18 +22,9 @@ QString editText(const Value& v) {
     return valueText(v);
 }
 
-// The value that typed text stands for in a field of the given kind.
+// The value that typed text stands for in a field; an error when it is no such value.
 Value parseCell(const QString& text, const FieldDef& field) {
-    const QString t = text.trimmed();
-    if (field.kind == FieldKind::Text || field.kind == FieldKind::Date) return Value(text);
-    if (t.isEmpty()) return Value();
-    if (field.kind == FieldKind::Integer) {
-        bool ok = false;
-        const qint64 v = t.toLongLong(&ok);
-        if (ok) return Value(v);
-    } else if (const auto d = Decimal::parse(t)) {
-        return Value(*d);
-    }
+    if (const auto v = valueFromText(text, field.kind)) return *v;
     throw std::invalid_argument(
         QStringLiteral("\"%1\" is not a valid value for %2").arg(text, field.name).toStdString());
 }
@@ -230,8 +224,27 @@ void DBGrid::setColumns(std::vector<GridColumn> columns) {
 
 void DBGrid::setReadOnly(bool on) {
     model_->readOnly = on;
-    setEditTriggers(on ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    updateEditTriggers();
 }
+
+void DBGrid::setEditOnKey(bool on) {
+    editOnKey_ = on;
+    updateEditTriggers();
+}
+
+void DBGrid::updateEditTriggers() {
+    EditTriggers triggers = DoubleClicked | EditKeyPressed;
+    if (editOnKey_) triggers |= AnyKeyPressed;
+    setEditTriggers(model_->readOnly ? NoEditTriggers : triggers);
+}
+
+void DBGrid::setColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor DBGrid::color() const { return palette().color(QPalette::Base); }
 
 void DBGrid::autoSizeColumns() { resizeColumnsToContents(); }
 
@@ -262,6 +275,22 @@ void DBGrid::showCurrent() {
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+bool DBGrid::event(QEvent* event) {
+    if (event->type() == editingDoneRequest()) {
+        event->accept();
+        if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState)
+            commitData(editor);  // reports editing done itself
+        else
+            emit editingDone();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (popupMenu_) popupMenu_->popup(event->globalPos());
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QTableView>
 #include <vector>
 
+class QMenu;
 class Dataset;
 
 // Columns shown by a data-aware grid: a dataset field and its title.
@@ -16,6 +17,8 @@ struct GridColumn {
 // follows the dataset's signals; its current row is the dataset's current row (a click moves the
 // dataset, moving the dataset moves the selection). Decimals show as "0.###".
 // Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
+// editingDone comes when the focus leaves the grid, on Enter, when a cell edit is committed and
+// when a button that takes no focus is clicked while the grid holds the focus.
 class DBGrid : public QTableView {
     Q_OBJECT
   public:
@@ -25,6 +28,13 @@ class DBGrid : public QTableView {
     // Without columns every field of the dataset is shown under its own name.
     void setColumns(std::vector<GridColumn> columns);
     void setReadOnly(bool on);
+    // Whether typing a key in a cell starts editing it (double click and F2 always do).
+    void setEditOnKey(bool on);
+    void setColor(const QColor& color);  // background of the cells
+    QColor color() const;
+    // The menu the grid shows on a context-menu request (right click, menu key).
+    void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    QMenu* popupMenu() const { return popupMenu_; }
     void autoSizeColumns();  // fit each column to its title and contents
   signals:
     void cellClicked();                       // a data cell was clicked, its row made current
@@ -32,11 +42,14 @@ class DBGrid : public QTableView {
     void editingDone();  // the focus left the grid, Enter was pressed or a cell edit was committed
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void reopened();
+    void updateEditTriggers();
     void rebuild();
     void showCurrent();
 
@@ -44,4 +57,6 @@ class DBGrid : public QTableView {
     class Model;
     Model* model_;
     bool syncing_ = false;  // the view is being moved to the dataset's row
+    bool editOnKey_ = true;
+    QMenu* popupMenu_ = nullptr;
 };

@@ -1,0 +1,101 @@
+#include "widgets/DBEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+#include "data/Dataset.h"
+#include "widgets/EditingDone.h"
+#include "widgets/EventGuard.h"
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& text) { runGuarded([&] { writeField(text); }); });
+}
+
+void DBEdit::setDataField(Dataset* dataset, const QString& field) {
+    if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = dataset;
+    field_ = field;
+    if (dataset) {
+        connect(dataset, &Dataset::reopened, this, &DBEdit::showField);
+        connect(dataset, &Dataset::currentChanged, this, &DBEdit::showField);
+        connect(dataset, &Dataset::stateChanged, this, &DBEdit::showField);
+        connect(dataset, &Dataset::recordChanged, this, [this](int row) {
+            if (row < 0 || row == dataset_->recNo()) showField();
+        });
+        connect(dataset, &QObject::destroyed, this, [this] { dataset_ = nullptr; });
+    }
+    showField();
+}
+
+void DBEdit::setColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor DBEdit::color() const { return palette().color(QPalette::Base); }
+
+// The field's display text; empty while the dataset is closed, has no row or lacks the field.
+void DBEdit::showField() {
+    if (writing_) return;
+    QString text;
+    if (dataset_ && dataset_->recNo() >= 0 && dataset_->fieldIndex(field_) >= 0)
+        text = dataset_->field(field_).asText();
+    if (text != QLineEdit::text()) setText(text);
+}
+
+void DBEdit::writeField(const QString& text) {
+    if (!dataset_ ||
+        (dataset_->state() != Dataset::State::Edit && dataset_->state() != Dataset::State::Insert))
+        return;
+    Field f = dataset_->field(field_);
+    QScopedValueRollback guard(writing_, true);
+    f.setValue(valueFromText(text, f.def().kind).value_or(Value()));
+}
+
+bool DBEdit::event(QEvent* event) {
+    if (event->type() == editingDoneRequest()) {
+        event->accept();
+        emit editingDone();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+namespace {
+
+// A character the operator types: printable, Backspace or Enter (not Delete or a control key).
+bool isTyped(const QString& text) {
+    if (text.size() != 1) return false;
+    const char16_t c = text[0].unicode();
+    return (c >= u' ' && c != 0x7f) || c == u'\b' || c == u'\r';
+}
+
+}  // namespace
+
+void DBEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (keyFilter_ && isTyped(typed) && !(event->modifiers() & Qt::ControlModifier)) {
+        QChar key = typed[0];
+        keyFilter_(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+        if (key != typed[0]) {
+            QKeyEvent changed(event->type(), key.toUpper().unicode(), event->modifiers(),
+                              QString(key));
+            QLineEdit::keyPressEvent(&changed);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit editingDone();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) emit editingDone();
+}

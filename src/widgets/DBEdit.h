@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+class Dataset;
+
+// Data-aware edit box bound to one field of a dataset's current record. It shows the field's
+// display text; while the dataset edits or inserts, typed text goes into the field (text that
+// is no value of the field's kind sets it to null and stays in the box as typed). Emits
+// editingDone when it loses the focus, on Enter, and when a button that takes no focus is
+// clicked while it holds the focus, whether or not anything was typed and read-only or not.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit DBEdit(QWidget* parent = nullptr);
+    void setDataField(Dataset* dataset, const QString& field);
+    Dataset* dataset() const { return dataset_; }
+    QString dataField() const { return field_; }
+
+    void setColor(const QColor& color);  // background
+    QColor color() const;
+    // Every typed character passes the filter first; a null character is dropped.
+    void setKeyFilter(std::function<void(QChar&)> filter) { keyFilter_ = std::move(filter); }
+
+  signals:
+    void editingDone();
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void showField();
+    void writeField(const QString& text);
+
+    Dataset* dataset_ = nullptr;
+    QString field_;
+    std::function<void(QChar&)> keyFilter_;
+    bool writing_ = false;  // the field is being set from the box
+};

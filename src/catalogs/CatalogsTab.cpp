@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "app/TForm1.h"
+#include "catalogs/CatalogWrites.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
 #include "widgets/DBEdit.h"
@@ -229,6 +230,8 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         g->setReadOnly(g != DBGrid14 && g != DBGrid15);
         g->setEditOnKey(g == DBGrid15 || g == DBGrid21 || g == DBGrid20);
     }
+
+    writes = new CatalogWrites(form, *this);
 }
 
 void CatalogsTab::browseSet(DBNavigator* navigator) {

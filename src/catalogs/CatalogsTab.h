@@ -12,6 +12,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class CatalogWrites;
 class DBEdit;
 class DBGrid;
 class TForm1;
@@ -117,6 +118,8 @@ class CatalogsTab : public QObject {
     DBNavigator* DBNavigator9;
     QPushButton* Button14;
     QMenu* PopupMenu9;
+
+    CatalogWrites* writes;  // the write buttons' handlers
 
   private:
     TForm1& form_;

@@ -1,0 +1,248 @@
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/ShellFixture.h"
+#include "catalogs/CatalogsTab.h"
+#include "orders/OrderTab.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Colours.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+
+namespace {
+
+const QString kWritten = QStringLiteral("Записано");
+const QString kRefreshAndRetry =
+    QStringLiteral("Не записано. Повторите после обновления списка кнопкой Refresh");
+const QString kRecipientInputError = QStringLiteral(
+    "Не записано. Ошибка ввода (не заполнены все поля). Повторите после  перезагрузки программы.");
+
+using Sheet = QWidget* CatalogsTab::*;
+using Grid = DBGrid* CatalogsTab::*;
+using Navigator = DBNavigator* CatalogsTab::*;
+using Button = QPushButton* CatalogsTab::*;
+using Box = DBEdit* CatalogsTab::*;
+using Typed = std::vector<std::pair<Box, QString>>;
+
+// The controls of one book.
+struct Book {
+    const char* name;
+    Sheet sheet;
+    Grid grid;
+    Navigator navigator;
+    Button button;
+    const char* table;
+};
+
+const Book kRecipients{"recipients", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid1,
+                       &CatalogsTab::DBNavigator1, &CatalogsTab::Button1, "TMAGAZIN"};
+const Book kGroups{"recipient groups", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid2,
+                   &CatalogsTab::DBNavigator2, &CatalogsTab::Button4, "TGMAGAZIN"};
+const Book kRoutes{"routes", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid23,
+                   &CatalogsTab::DBNavigator12, &CatalogsTab::Button16, "TMARSHRUT"};
+const Book kTransport{"transport", &CatalogsTab::TabSheet7, &CatalogsTab::DBGrid5,
+                      &CatalogsTab::DBNavigator5, &CatalogsTab::Button8, "TTRANSPORT"};
+const Book kProducts{"products", &CatalogsTab::TabSheet6, &CatalogsTab::DBGrid3,
+                     &CatalogsTab::DBNavigator3, &CatalogsTab::Button6, "TNOMENKL"};
+const Book kProductGroups{"product groups", &CatalogsTab::TabSheet6, &CatalogsTab::DBGrid4,
+                          &CatalogsTab::DBNavigator4, &CatalogsTab::Button7, "TGNOMENKL"};
+const Book kPrices{"prices", &CatalogsTab::TabSheet11, &CatalogsTab::DBGrid20,
+                   &CatalogsTab::DBNavigator10, &CatalogsTab::Button15, "TRASCEN"};
+const Book kIngredients{"ingredients", &CatalogsTab::TabSheet12, &CatalogsTab::DBGrid13,
+                        &CatalogsTab::DBNavigator7, &CatalogsTab::Button9, "TINGRIDIENT"};
+const Book kNorms{"recipe norms", &CatalogsTab::TabSheet12, &CatalogsTab::DBGrid14,
+                  &CatalogsTab::DBNavigator8, &CatalogsTab::Button12, "TRASKLAD"};
+const Book kStaff{"staff", &CatalogsTab::TabSheet13, &CatalogsTab::DBGrid18,
+                  &CatalogsTab::DBNavigator9, &CatalogsTab::Button14, "TSCHTAT"};
+
+}  // namespace
+
+// Every book holds a record or two; the window is shown and logged in.
+class CatalogWritesTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        db.exec(QStringLiteral(
+            "insert into TGMAGAZIN values (1, 'Розница', 0), (2, 'Опт', 0);"
+            "insert into TTRANSPORT values (1, 0, 'Газель', 'А123', 0);"
+            "insert into TMAGAZIN values (1, 2, 'Колос', 'ул. Мира', 0, 1, '1', 'Д-1', 'ООО Колос'),"
+            " (2, 1, 'Рассвет', 'пр. Победы', 0, 1, '2', '', '');"
+            "insert into TMARSHRUT values (1, 1, 'Север', '1', 0);"
+            "insert into TGNOMENKL values (1, '', 'Хлеб', 0), (2, '', 'Сдоба', 0);"
+            "insert into TNOMENKL values (1, 1, 'Батон', 12.5, 0, 1), (2, 2, 'Булка', 0, 0, 2);"
+            "insert into TRASCEN values (1, 2, 10, 20, 3, 0, 0);"
+            "insert into TINGRIDIENT values (1, 'Мука', 'кг', 0), (2, 'Сахар', 'кг', 0);"
+            "insert into TRASKLAD values (1, ' Сахар ', 2, 2, 0.5, 0);"
+            "insert into TSCHTAT values (1, 'Иванов', 0, 1), (2, 'Петров', 0, 1.5);"));
+        form = open();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(login(*form, QString::fromLatin1(kDefault)));
+        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        dialogs.shown.clear();
+    }
+
+    CatalogsTab& tab() { return *form->catalogs; }
+
+    void show(const Book& book) { tab().PageControl2->setCurrentWidget(tab().*book.sheet); }
+
+    // A click on the first cell of a row of the grid.
+    void clickRow(DBGrid* grid, int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void press(const Book& book, DBNavigator::Button b) {
+        QToolButton* button = (tab().*book.navigator)->button(b);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << book.name << " " << b;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks into the box and types over its text.
+    void type(Box box, const QString& text) {
+        DBEdit* e = tab().*box;
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+
+    void type(const Typed& typed) {
+        for (const auto& [box, text] : typed) type(box, text);
+    }
+
+    void write(const Book& book) { QTest::mouseClick(tab().*book.button, Qt::LeftButton); }
+
+    // Edits the current record of the book: Edit, the typed texts, the write button.
+    void editAndWrite(const Book& book, const Typed& typed) {
+        press(book, DBNavigator::nbEdit);
+        type(typed);
+        write(book);
+    }
+
+    // The columns of a stored row, each as SQLite quotes it ('text', 1.5, NULL), joined by "|".
+    QString stored(const QString& table, const QString& columns, qint64 id) {
+        QStringList quoted;
+        for (const QString& c : columns.split(QLatin1Char(',')))
+            quoted << QStringLiteral("quote(%1)").arg(c.trimmed());
+        return db.scalar(QStringLiteral("select %1 from %2 where _ID = ?")
+                             .arg(quoted.join(QStringLiteral("||'|'||")), table),
+                         {id});
+    }
+
+    QStringList messages() const { return dialogs.texts(QStringLiteral("message")); }
+
+    std::vector<DBNavigator::Button> visibleButtons(const Book& book) {
+        std::vector<DBNavigator::Button> out;
+        for (int b = 0; b < DBNavigator::kButtons; ++b)
+            if ((tab().*book.navigator)->isButtonVisible(DBNavigator::Button(b)))
+                out.push_back(DBNavigator::Button(b));
+        return out;
+    }
+
+    static std::vector<DBNavigator::Button> browseSet() {
+        using B = DBNavigator::Button;
+        return {B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbInsert, B::nbEdit};
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+// Each book's UPDATE of its first record, read back from the file: texts trimmed as each column
+// says, numbers and decimals bound as numbers, keys from the current rows of the lists that
+// supply them; afterwards the book's boxes are locked and sky blue, the navigator shows the
+// browse set and the edit flag is clear.
+TEST_F(CatalogWritesTest, EachBookUpdatesItsRecord) {
+    struct Case {
+        Book book;
+        Typed typed;
+        QString columns;
+        QString expected;
+        std::vector<Box> locked;  // afterwards; sky blue too, but in the ingredients book
+    };
+    const std::vector<Case> cases = {
+        {kRecipients,
+         {{&CatalogsTab::DBEdit2, QStringLiteral("  Колос's; DROP TABLE TMAGAZIN;-- ")},
+          {&CatalogsTab::DBEdit22, QStringLiteral(" ООО «Колос» ")},
+          {&CatalogsTab::DBEdit21, QStringLiteral(" №5 ")},
+          {&CatalogsTab::DBEdit3, QStringLiteral(" ул. Мира, 1 ")},
+          {&CatalogsTab::DBEdit16, QStringLiteral(" 7")}},
+         QStringLiteral("FINT, FDESCR, FFULLNAME, FDOGOVOR, FADRESS, FGROUP, FTRANSPORT, FUD"),
+         QStringLiteral("7|'Колос''s; DROP TABLE TMAGAZIN;--'|'ООО «Колос»'|'№5'|' ул. Мира, 1 "
+                        "'|2|1|0"),
+         {&CatalogsTab::DBEdit2, &CatalogsTab::DBEdit3}},
+        {kGroups,
+         {{&CatalogsTab::DBEdit1, QStringLiteral(" Оптовые\t")}},
+         QStringLiteral("FDESCR, FUD"),
+         QStringLiteral("'Оптовые'|0"),
+         {&CatalogsTab::DBEdit1}},
+        {kRoutes,
+         {{&CatalogsTab::DBEdit18, QStringLiteral(" Север 2 ")},
+          {&CatalogsTab::DBEdit19, QStringLiteral(" 1, 2 ")}},
+         QStringLiteral("FCLIENTS, FDESCR, FGROUP"),
+         QStringLiteral("'1, 2'|'Север 2'|1"),
+         {&CatalogsTab::DBEdit18, &CatalogsTab::DBEdit19}},
+        {kTransport,
+         {{&CatalogsTab::DBEdit6, QStringLiteral(" Газель 2 ")},
+          {&CatalogsTab::DBEdit7, QStringLiteral(" В456 ")}},
+         QStringLiteral("FDESCR, FNOMERM"),
+         QStringLiteral("'Газель 2'|'В456'"),
+         {&CatalogsTab::DBEdit6, &CatalogsTab::DBEdit7}},
+        {kProducts,
+         {{&CatalogsTab::DBEdit5, QStringLiteral(" Батон нарезной ")},
+          {&CatalogsTab::DBEdit17, QStringLiteral("3")}},
+         QStringLiteral("FINT, FDESCR, FGROUP, FCENAR"),
+         QStringLiteral("3|'Батон нарезной'|1|12.5"),
+         {&CatalogsTab::DBEdit5}},
+        {kProductGroups,
+         {{&CatalogsTab::DBEdit4, QStringLiteral(" Хлеб ржаной ")}},
+         QStringLiteral("FDESCR"),
+         QStringLiteral("'Хлеб ржаной'"),
+         {&CatalogsTab::DBEdit4}},
+        {kPrices,
+         {{&CatalogsTab::DBEdit12, QStringLiteral("1,5")},
+          {&CatalogsTab::DBEdit13, QString()},
+          {&CatalogsTab::DBEdit14, QStringLiteral("2")}},
+         QStringLiteral("FGMAG, FTOVAR, FCENAZ, FCENAR, FZARP"),
+         QStringLiteral("0|2|1.5|''|2"),
+         {&CatalogsTab::DBEdit12, &CatalogsTab::DBEdit13, &CatalogsTab::DBEdit14}},
+        {kIngredients,
+         {{&CatalogsTab::DBEdit9, QStringLiteral(" Мука в/с ")},
+          {&CatalogsTab::DBEdit10, QStringLiteral(" кг ")}},
+         QStringLiteral("FDESCR, FIZM"),
+         QStringLiteral("'Мука в/с'|' кг '"),
+         {&CatalogsTab::DBEdit9, &CatalogsTab::DBEdit10}},
+        {kNorms,
+         {{&CatalogsTab::DBEdit11, QStringLiteral("0,25")}},
+         QStringLiteral("FKOLVO, FDESCR, FINGRIDIENT, FTOVAR"),
+         QStringLiteral("0.25|'Сахар'|2|2"),
+         {&CatalogsTab::DBEdit11}},
+        {kStaff,
+         {{&CatalogsTab::DBEdit8, QStringLiteral(" Иванов И. ")},
+          {&CatalogsTab::DBEdit15, QStringLiteral("1,25")}},
+         QStringLiteral("FSTRING, FKTU"),
+         QStringLiteral("'Иванов И.'|1.25"),
+         {&CatalogsTab::DBEdit8, &CatalogsTab::DBEdit15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.name);
+        dialogs.shown.clear();
+        show(c.book);
+        clickRow(tab().*c.book.grid, 0);
+        editAndWrite(c.book, c.typed);
+        EXPECT_EQ(messages(), QStringList{kWritten});
+        EXPECT_EQ(stored(QString::fromLatin1(c.book.table), c.columns, 1), c.expected);
+        EXPECT_EQ(form->state.ModifiedFlag, 0);
+        EXPECT_EQ(visibleButtons(c.book), browseSet());
+        for (Box box : c.locked) {
+            SCOPED_TRACE((tab().*box)->objectName().toStdString());
+            EXPECT_TRUE((tab().*box)->isReadOnly());
+            EXPECT_EQ((tab().*box)->color() == clSkyBlue, c.book.table != kIngredients.table);
+        }
+    }
+    EXPECT_EQ(db.count(QStringLiteral("TMAGAZIN")), 2);  // nothing typed became a statement
+}

@@ -230,6 +230,7 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         g->setReadOnly(g != DBGrid14 && g != DBGrid15);
         g->setEditOnKey(g == DBGrid15 || g == DBGrid21 || g == DBGrid20);
     }
+    connectStates();
 
     writes = new CatalogWrites(form, *this);
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <initializer_list>
+#include <vector>
 
+#include "data/Value.h"
 #include "widgets/DBNavigator.h"
 
 class QColor;
@@ -13,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class CatalogWrites;
+class Dataset;
 class DBEdit;
 class DBGrid;
 class TForm1;
@@ -29,6 +32,29 @@ class CatalogsTab : public QObject {
     static void editingSet(DBNavigator* navigator);
     static void paint(std::initializer_list<DBEdit*> boxes, const QColor& color);
     static void setBoxesReadOnly(std::initializer_list<DBEdit*> boxes, bool readOnly);
+
+    // Edit states: navigator clicks (after the navigator's own action), cell clicks (after the
+    // grid made the clicked record current), the end of editing, leaving a tab.
+    void DBNavigator5Click(DBNavigator::Button button);   // transport
+    void DBNavigator2Click(DBNavigator::Button button);   // recipient groups
+    void DBNavigator1Click(DBNavigator::Button button);   // recipients
+    void DBNavigator12Click(DBNavigator::Button button);  // routes
+    void DBNavigator4Click(DBNavigator::Button button);   // product groups
+    void DBNavigator3Click(DBNavigator::Button button);   // products
+    void DBNavigator10Click(DBNavigator::Button button);  // prices
+    void DBNavigator7Click(DBNavigator::Button button);   // ingredients
+    void DBNavigator8Click(DBNavigator::Button button);   // recipe norms
+    void DBNavigator9Click(DBNavigator::Button button);   // staff
+    void DBGrid1CellClick();
+    void DBGrid3CellClick();
+    void DBGrid21CellClick();
+    void DBGrid20CellClick();
+    void DBGrid15CellClick();
+    void DBGrid14CellClick();
+    // A box or book grid finished editing; the grids enable their book's write button.
+    void EditingDone(QPushButton* writeButton = nullptr);
+    void TabExit();  // TabSheet4Exit, TabSheet6Exit, TabSheet7Exit, PageControl2Exit
+    void DBEdit15KeyPress(QChar& key);
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"
@@ -122,5 +148,28 @@ class CatalogsTab : public QObject {
     CatalogWrites* writes;  // the write buttons' handlers
 
   private:
+    // What the edit states of one book touch.
+    struct Book {
+        Dataset* dataset;
+        DBNavigator* navigator;
+        QPushButton* write;
+        std::vector<DBEdit*> unlocked;  // made writable by Edit and Insert
+        std::vector<DBEdit*> coloured;  // green while editing, cream while browsing
+    };
+    const Book& book(const DBNavigator* navigator) const;
+    // The owner column a new record takes from another book's current record.
+    struct Owner {
+        const char* field;  // none: the new record takes no owner
+        Value key;
+    };
+    void navigatorClick(const Book& b, DBNavigator::Button button, const Owner& owner = {});
+    void openEditing(const Book& b);
+    void browse(const Book& b);
+    Value currentKey(Dataset& list);
+    void normsOfProduct(const Value& product);
+    void DBNavigator8Insert();
+    void connectStates();
+
     TForm1& form_;
+    std::vector<Book> books_;
 };

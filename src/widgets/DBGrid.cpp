@@ -182,9 +182,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)) {
     connect(this, &QTableView::clicked, this, &DBGrid::cellClicked);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit titleClicked(model_->fieldName(section)); });
+    // Focus going to another window (a message box, another program) is no exit.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (inside(old) && !inside(now)) emit editingDone();
+        if (inside(old) && now && now->window() == window() && !inside(now)) emit editingDone();
     });
 }
 
@@ -266,10 +267,13 @@ void DBGrid::rebuild() {
         header->resizeSection(i, widths[size_t(i)]);
 }
 
+// An editor still open when the dataset moves on is closed, not committed to the new row.
 void DBGrid::showCurrent() {
     const int row = dataset_ ? dataset_->recNo() : -1;
     if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) return;
     QScopedValueRollback guard(syncing_, true);
+    if (QWidget* editor = openEditor(); editor && currentIndex().row() != row)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     const int col = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex index = model_->index(row, col);
     selectionModel()->setCurrentIndex(
@@ -277,13 +281,19 @@ void DBGrid::showCurrent() {
     scrollTo(index);
 }
 
+QWidget* DBGrid::openEditor() const {
+    return state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
 bool DBGrid::event(QEvent* event) {
     if (event->type() == editingDoneRequest()) {
         event->accept();
-        if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState)
+        if (QWidget* editor = openEditor()) {
             commitData(editor);  // reports editing done itself
-        else
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        } else {
             emit editingDone();
+        }
         return true;
     }
     return QTableView::event(event);

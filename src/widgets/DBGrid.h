@@ -50,6 +50,7 @@ class DBGrid : public QTableView {
   private:
     void reopened();
     void updateEditTriggers();
+    QWidget* openEditor() const;
     void rebuild();
     void showCurrent();
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
 
 namespace {
 
@@ -27,6 +32,11 @@ struct DBGridTest : ::testing::Test {
         grid.show();
     }
 
+    // A cell editor of the grid holds the focus.
+    bool editorOpen() {
+        QWidget* w = QApplication::focusWidget();
+        return w && w != &grid && grid.isAncestorOf(w);
+    }
     QString text(int row, int col, int role = Qt::DisplayRole) {
         return grid.model()->index(row, col).data(role).toString();
     }
@@ -174,4 +184,54 @@ TEST_F(DBGridTest, NewRowsShowAtOnceAndCancelledOnesGo) {
     ASSERT_TRUE(prices.applyUpdates());
     EXPECT_EQ(text(3, 0), QStringLiteral("4"));
     EXPECT_EQ(text(3, 1), QStringLiteral("14"));
+}
+
+TEST_F(DBGridTest, TypedKeysEditOnlyWhereAllowed) {
+    ScopedDialogs dialogs;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    click(1, 1);
+    grid.setEditOnKey(false);
+    QTest::keyClick(&grid, Qt::Key_5);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(prices.state(), Dataset::State::Browse);
+
+    grid.setEditOnKey(true);
+    QTest::keyClick(&grid, Qt::Key_5);
+    ASSERT_TRUE(editorOpen());
+    QSignalSpy done(&grid, &DBGrid::editingDone);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits through a queued call
+    EXPECT_GE(done.count(), 1);
+    EXPECT_EQ(prices.field(QStringLiteral("FTOVAR")).asText(), QStringLiteral("5"));
+}
+
+TEST_F(DBGridTest, NavigatorClickCommitsAnOpenCellAndTheMenuPopsUp) {
+    ScopedDialogs dialogs;
+    DBNavigator nav;
+    nav.setDataset(&prices);
+    nav.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    click(0, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(editorOpen());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("44"));
+
+    QSignalSpy done(&grid, &DBGrid::editingDone);
+    QTest::mouseClick(nav.button(DBNavigator::nbNext), Qt::LeftButton);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(prices.recNo(), 1) << "committed, then moved on by the navigator";
+    EXPECT_EQ(text(0, 1), QStringLiteral("44"));
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Удалить"));
+    grid.setPopupMenu(&menu);
+    const QPoint at = grid.visualRect(grid.model()->index(1, 1)).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &request);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
 }

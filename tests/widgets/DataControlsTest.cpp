@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBNavigator.h"
+
+namespace {
+
+using B = DBNavigator::Button;
+
+// Three prices shown in a window by two bound boxes and a navigator, beside a plain box.
+struct DataControlsTest : ::testing::Test {
+    TestDb db;
+    ScopedDialogs dialogs;
+    Dataset prices{QStringLiteral("SqlRASCEN")};
+    QWidget window;
+    DBEdit* price = new DBEdit(&window);    // FCENAZ, a decimal
+    DBEdit* product = new DBEdit(&window);  // FTOVAR, an integer
+    DBNavigator* nav = new DBNavigator(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    void SetUp() override {
+        db.exec(
+            QStringLiteral("insert into TRASCEN (_ID, FTOVAR, FCENAZ) values "
+                           "(1, 10, 2.5), (2, 11, 1.2345), (3, 12, NULL)"));
+        prices.setFileName(db.path());
+        prices.setTableName(QStringLiteral("TRASCEN"));
+        prices.query(QStringLiteral("select _ID, FTOVAR, FCENAZ from TRASCEN order by _ID"));
+        price->setDataField(&prices, QStringLiteral("FCENAZ"));
+        product->setDataField(&prices, QStringLiteral("FTOVAR"));
+        nav->setDataset(&prices);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{price, product, nav, other})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void press(B b) { QTest::mouseClick(nav->button(b), Qt::LeftButton); }
+    void focus(QWidget* w) {
+        w->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+    }
+    QString stored(int row, const char* field) {
+        return valueText(prices.value(row, prices.fieldIndex(QString::fromLatin1(field))));
+    }
+};
+
+}  // namespace
+
+TEST_F(DataControlsTest, BoxShowsTheFieldOfTheCurrentRecord) {
+    EXPECT_EQ(price->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(product->text(), QStringLiteral("10"));
+    prices.moveTo(1);
+    EXPECT_EQ(price->text(), QStringLiteral("1,234")) << "display form 0.###";
+    press(B::nbNext);
+    EXPECT_EQ(price->text(), QString());
+    EXPECT_EQ(product->text(), QStringLiteral("12"));
+    prices.close();
+    EXPECT_EQ(product->text(), QString());
+
+    price->setColor(QColor(0xC0, 0xDC, 0xC0));
+    EXPECT_EQ(price->color(), QColor(0xC0, 0xDC, 0xC0));
+}
+
+TEST_F(DataControlsTest, TypedTextGoesIntoTheRecordOnlyWhileEditing) {
+    focus(price);
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("7"));
+    EXPECT_EQ(price->text(), QStringLiteral("7"));
+    EXPECT_EQ(stored(0, "FCENAZ"), QStringLiteral("2,5")) << "browsing: the record keeps its value";
+
+    press(B::nbEdit);
+    ASSERT_EQ(prices.state(), Dataset::State::Edit);
+    EXPECT_EQ(price->text(), QStringLiteral("2,5")) << "the record shows again";
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("3,75"));
+    EXPECT_EQ(price->text(), QStringLiteral("3,75"));
+    EXPECT_EQ(prices.field(QStringLiteral("FCENAZ")).asDecimal(), *Decimal::parse("3,75"));
+
+    // Text that is no number of the field's kind leaves it empty and stays in the box.
+    focus(product);
+    QTest::keyClicks(product, QStringLiteral("x"));
+    EXPECT_EQ(product->text(), QStringLiteral("10x"));
+    EXPECT_TRUE(prices.field(QStringLiteral("FTOVAR")).isNull());
+
+    press(B::nbCancel);
+    EXPECT_EQ(price->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(product->text(), QStringLiteral("10"));
+
+    // A read-only box takes no typing at all.
+    press(B::nbEdit);
+    price->setReadOnly(true);
+    focus(price);
+    QTest::keyClicks(price, QStringLiteral("9"));
+    EXPECT_EQ(price->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(stored(0, "FCENAZ"), QStringLiteral("2,5"));
+}
+
+TEST_F(DataControlsTest, BoxReportsEditingDoneOnExitEnterAndNavigatorClicks) {
+    QSignalSpy done(price, &DBEdit::editingDone);
+    price->setReadOnly(true);
+    focus(price);
+    focus(other);
+    EXPECT_EQ(done.count(), 1) << "focus lost, read-only and nothing typed";
+
+    focus(price);
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(done.count(), 2);
+
+    // The navigator's buttons take no focus: the box keeps it and still reports.
+    QSignalSpy clicked(nav, &DBNavigator::clicked);
+    press(B::nbNext);
+    EXPECT_TRUE(price->hasFocus());
+    EXPECT_EQ(done.count(), 3);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(DataControlsTest, KeyFilterSeesEveryTypedCharacter) {
+    price->setKeyFilter([](QChar& key) {
+        if (key == QLatin1Char('.')) key = QLatin1Char(',');
+        if (key.isLetter()) key = QChar();
+    });
+    press(B::nbEdit);
+    focus(price);
+    price->clear();
+    QTest::keyClicks(price, QStringLiteral("1.5a"));
+    EXPECT_EQ(price->text(), QStringLiteral("1,5"));
+    QTest::keyClick(price, Qt::Key_Backspace);
+    QTest::keyClick(price, Qt::Key_Home);
+    QTest::keyClick(price, Qt::Key_Delete);
+    EXPECT_EQ(price->text(), QStringLiteral(",")) << "editing keys pass the filter untouched";
+}
+
+TEST_F(DataControlsTest, NavigatorButtonsFollowTheDatasetState) {
+    auto enabled = [&] {
+        QString out;
+        for (int b = 0; b < DBNavigator::kButtons; ++b)
+            out += nav->button(B(b))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    // First Prior Next Last Insert Delete Edit Post Cancel Refresh
+    EXPECT_EQ(enabled(), QStringLiteral("1111111001"));
+    press(B::nbEdit);
+    EXPECT_EQ(enabled(), QStringLiteral("1111110111"));
+    press(B::nbCancel);
+    press(B::nbInsert);
+    EXPECT_EQ(enabled(), QStringLiteral("1111110111"));
+    prices.close();
+    EXPECT_EQ(enabled(), QStringLiteral("0000000000"));
+    nav->setDataset(nullptr);
+    EXPECT_EQ(enabled(), QStringLiteral("0000000000"));
+}
+
+TEST_F(DataControlsTest, NavigatorActsBeforeItReportsTheClick) {
+    std::vector<std::pair<B, int>> seen;  // button, current row when reported
+    std::vector<Dataset::State> states;
+    QObject::connect(nav, &DBNavigator::clicked, [&](B b) {
+        seen.push_back({b, prices.recNo()});
+        states.push_back(prices.state());
+    });
+    press(B::nbLast);
+    press(B::nbPrior);
+    press(B::nbFirst);
+    press(B::nbNext);
+    press(B::nbInsert);
+    press(B::nbCancel);
+    const std::vector<std::pair<B, int>> expected = {{B::nbLast, 2},   {B::nbPrior, 1},
+                                                     {B::nbFirst, 0},  {B::nbNext, 1},
+                                                     {B::nbInsert, 1}, {B::nbCancel, 1}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(states[4], Dataset::State::Insert);
+    EXPECT_EQ(states[5], Dataset::State::Browse);
+    EXPECT_EQ(prices.recordCount(), 3);
+
+    // Refresh reads the rows again and stays at the same place.
+    db.exec(QStringLiteral("update TRASCEN set FTOVAR = 21 where _ID = 2"));
+    press(B::nbRefresh);
+    EXPECT_EQ(prices.recNo(), 1);
+    EXPECT_EQ(product->text(), QStringLiteral("21"));
+}
+
+TEST_F(DataControlsTest, NavigatorShowsItsButtonSetAndHintsOnlyWhenAsked) {
+    nav->setHints({QStringLiteral("Первая "), QStringLiteral("Предыдущая ")});
+    EXPECT_EQ(nav->button(B::nbFirst)->toolTip(), QString());
+    nav->setShowHint(true);
+    EXPECT_EQ(nav->button(B::nbFirst)->toolTip(), QStringLiteral("Первая "));
+    EXPECT_EQ(nav->button(B::nbNext)->toolTip(), QString());
+
+    nav->setVisibleButtons({B::nbCancel, B::nbEdit});
+    for (int b = 0; b < DBNavigator::kButtons; ++b) {
+        const bool shown = b == B::nbCancel || b == B::nbEdit;
+        EXPECT_EQ(nav->button(B(b))->isVisible(), shown) << b;
+        EXPECT_EQ(nav->isButtonVisible(B(b)), shown) << b;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_GT(nav->button(B::nbCancel)->width(), nav->width() / 3)
+        << "the shown buttons share the row";
+}

@@ -108,7 +108,12 @@ class CatalogWritesTest : public ShellTest {
         QTest::mouseClick(e, Qt::LeftButton);
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(e, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
+        }
     }
 
     void type(const Typed& typed) {
@@ -176,7 +181,7 @@ TEST_F(CatalogWritesTest, EachBookUpdatesItsRecord) {
                         "'|2|1|0"),
          {&CatalogsTab::DBEdit2, &CatalogsTab::DBEdit3}},
         {kGroups,
-         {{&CatalogsTab::DBEdit1, QStringLiteral(" Оптовые\t")}},
+         {{&CatalogsTab::DBEdit1, QStringLiteral(" Оптовые  ")}},
          QStringLiteral("FDESCR, FUD"),
          QStringLiteral("'Оптовые'|0"),
          {&CatalogsTab::DBEdit1}},

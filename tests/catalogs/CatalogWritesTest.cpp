@@ -4,8 +4,10 @@
 #include <QToolButton>
 
 #include "app/ShellFixture.h"
+#include "catalogs/CatalogWrites.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
+#include "support/Expect.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
@@ -37,26 +39,47 @@ struct Book {
     const char* table;
 };
 
-const Book kRecipients{"recipients", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid1,
-                       &CatalogsTab::DBNavigator1, &CatalogsTab::Button1, "TMAGAZIN"};
-const Book kGroups{"recipient groups", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid2,
-                   &CatalogsTab::DBNavigator2, &CatalogsTab::Button4, "TGMAGAZIN"};
-const Book kRoutes{"routes", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid23,
-                   &CatalogsTab::DBNavigator12, &CatalogsTab::Button16, "TMARSHRUT"};
-const Book kTransport{"transport", &CatalogsTab::TabSheet7, &CatalogsTab::DBGrid5,
-                      &CatalogsTab::DBNavigator5, &CatalogsTab::Button8, "TTRANSPORT"};
-const Book kProducts{"products", &CatalogsTab::TabSheet6, &CatalogsTab::DBGrid3,
-                     &CatalogsTab::DBNavigator3, &CatalogsTab::Button6, "TNOMENKL"};
-const Book kProductGroups{"product groups", &CatalogsTab::TabSheet6, &CatalogsTab::DBGrid4,
-                          &CatalogsTab::DBNavigator4, &CatalogsTab::Button7, "TGNOMENKL"};
-const Book kPrices{"prices", &CatalogsTab::TabSheet11, &CatalogsTab::DBGrid20,
-                   &CatalogsTab::DBNavigator10, &CatalogsTab::Button15, "TRASCEN"};
-const Book kIngredients{"ingredients", &CatalogsTab::TabSheet12, &CatalogsTab::DBGrid13,
-                        &CatalogsTab::DBNavigator7, &CatalogsTab::Button9, "TINGRIDIENT"};
-const Book kNorms{"recipe norms", &CatalogsTab::TabSheet12, &CatalogsTab::DBGrid14,
-                  &CatalogsTab::DBNavigator8, &CatalogsTab::Button12, "TRASKLAD"};
-const Book kStaff{"staff", &CatalogsTab::TabSheet13, &CatalogsTab::DBGrid18,
-                  &CatalogsTab::DBNavigator9, &CatalogsTab::Button14, "TSCHTAT"};
+const Book kRecipients{"recipients",          &CatalogsTab::TabSheet4,
+                       &CatalogsTab::DBGrid1, &CatalogsTab::DBNavigator1,
+                       &CatalogsTab::Button1, "TMAGAZIN"};
+const Book kGroups{"recipient groups",         &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid2,
+                   &CatalogsTab::DBNavigator2, &CatalogsTab::Button4,   "TGMAGAZIN"};
+const Book kRoutes{"routes",
+                   &CatalogsTab::TabSheet4,
+                   &CatalogsTab::DBGrid23,
+                   &CatalogsTab::DBNavigator12,
+                   &CatalogsTab::Button16,
+                   "TMARSHRUT"};
+const Book kTransport{"transport",           &CatalogsTab::TabSheet7,
+                      &CatalogsTab::DBGrid5, &CatalogsTab::DBNavigator5,
+                      &CatalogsTab::Button8, "TTRANSPORT"};
+const Book kProducts{"products",
+                     &CatalogsTab::TabSheet6,
+                     &CatalogsTab::DBGrid3,
+                     &CatalogsTab::DBNavigator3,
+                     &CatalogsTab::Button6,
+                     "TNOMENKL"};
+const Book kProductGroups{"product groups",      &CatalogsTab::TabSheet6,
+                          &CatalogsTab::DBGrid4, &CatalogsTab::DBNavigator4,
+                          &CatalogsTab::Button7, "TGNOMENKL"};
+const Book kPrices{"prices",
+                   &CatalogsTab::TabSheet11,
+                   &CatalogsTab::DBGrid20,
+                   &CatalogsTab::DBNavigator10,
+                   &CatalogsTab::Button15,
+                   "TRASCEN"};
+const Book kIngredients{"ingredients",          &CatalogsTab::TabSheet12,
+                        &CatalogsTab::DBGrid13, &CatalogsTab::DBNavigator7,
+                        &CatalogsTab::Button9,  "TINGRIDIENT"};
+const Book kNorms{"recipe norms",         &CatalogsTab::TabSheet12,
+                  &CatalogsTab::DBGrid14, &CatalogsTab::DBNavigator8,
+                  &CatalogsTab::Button12, "TRASKLAD"};
+const Book kStaff{"staff",
+                  &CatalogsTab::TabSheet13,
+                  &CatalogsTab::DBGrid18,
+                  &CatalogsTab::DBNavigator9,
+                  &CatalogsTab::Button14,
+                  "TSCHTAT"};
 
 }  // namespace
 
@@ -68,7 +91,8 @@ class CatalogWritesTest : public ShellTest {
         db.exec(QStringLiteral(
             "insert into TGMAGAZIN values (1, 'Розница', 0), (2, 'Опт', 0);"
             "insert into TTRANSPORT values (1, 0, 'Газель', 'А123', 0);"
-            "insert into TMAGAZIN values (1, 2, 'Колос', 'ул. Мира', 0, 1, '1', 'Д-1', 'ООО Колос'),"
+            "insert into TMAGAZIN values (1, 2, 'Колос', 'ул. Мира', 0, 1, '1', 'Д-1', 'ООО "
+            "Колос'),"
             " (2, 1, 'Рассвет', 'пр. Победы', 0, 1, '2', '', '');"
             "insert into TMARSHRUT values (1, 1, 'Север', '1', 0);"
             "insert into TGNOMENKL values (1, '', 'Хлеб', 0), (2, '', 'Сдоба', 0);"
@@ -250,4 +274,191 @@ TEST_F(CatalogWritesTest, EachBookUpdatesItsRecord) {
         }
     }
     EXPECT_EQ(db.count(QStringLiteral("TMAGAZIN")), 2);  // nothing typed became a statement
+}
+
+// Each book's new record, posted through its list: the columns the write sets, the rest as
+// typed (untrimmed). The list's row then carries the key SQLite gave it, so that editing it
+// right away updates that row (trimmed now) instead of failing.
+TEST_F(CatalogWritesTest, EachBookInsertsANewRecordThatCanBeEditedAtOnce) {
+    struct Case {
+        Book book;
+        Typed typed;
+        QString columns;
+        QString inserted;
+        QString updated;
+    };
+    const std::vector<Case> cases = {
+        {kRecipients,
+         {{&CatalogsTab::DBEdit2, QStringLiteral(" Новый ")}, {&CatalogsTab::DBEdit16, "5"}},
+         QStringLiteral("FDESCR, FINT, FGROUP, FTRANSPORT, FUD, FADRESS"),
+         QStringLiteral("' Новый '|5|1|1|0|NULL"),
+         QStringLiteral("'Новый'|5|1|1|0|''")},
+        {kGroups,
+         {{&CatalogsTab::DBEdit1, QStringLiteral(" Новая ")}},
+         QStringLiteral("FDESCR, FUD"),
+         QStringLiteral("' Новая '|0"),
+         QStringLiteral("'Новая'|0")},
+        {kRoutes,
+         {{&CatalogsTab::DBEdit18, QStringLiteral(" Юг ")}, {&CatalogsTab::DBEdit19, "2"}},
+         QStringLiteral("FDESCR, FCLIENTS, FGROUP, FUD"),
+         QStringLiteral("' Юг '|'2'|1|0"),
+         QStringLiteral("'Юг'|'2'|1|0")},
+        {kTransport,
+         {{&CatalogsTab::DBEdit6, QStringLiteral(" Камаз ")},
+          {&CatalogsTab::DBEdit7, QStringLiteral("К1")}},
+         QStringLiteral("FDESCR, FNOMERM, FUD"),
+         QStringLiteral("' Камаз '|'К1'|0"),
+         QStringLiteral("'Камаз'|'К1'|0")},
+        {kProducts,
+         {{&CatalogsTab::DBEdit5, QStringLiteral(" Плюшка ")}, {&CatalogsTab::DBEdit17, "3"}},
+         QStringLiteral("FDESCR, FINT, FGROUP, FCENAR, FUD"),
+         QStringLiteral("' Плюшка '|3|1|0|0"),
+         QStringLiteral("'Плюшка'|3|1|0|0")},
+        {kProductGroups,
+         {{&CatalogsTab::DBEdit4, QStringLiteral(" Торты ")}},
+         QStringLiteral("FDESCR, FUD"),
+         QStringLiteral("' Торты '|0"),
+         QStringLiteral("'Торты'|0")},
+        {kPrices,
+         {{&CatalogsTab::DBEdit12, "1,5"}, {&CatalogsTab::DBEdit13, "30"}},
+         QStringLiteral("FTOVAR, FCENAZ, FCENAR, FZARP, FGMAG, FUD"),
+         QStringLiteral("3|1.5|30|NULL|0|0"),  // the new product is current
+         QStringLiteral("3|1.5|30|''|0|0")},
+        {kIngredients,
+         {{&CatalogsTab::DBEdit9, QStringLiteral(" Дрожжи ")},
+          {&CatalogsTab::DBEdit10, QStringLiteral(" г ")}},
+         QStringLiteral("FDESCR, FIZM, FUD"),
+         QStringLiteral("' Дрожжи '|' г '|0"),
+         QStringLiteral("'Дрожжи'|' г '|0")},
+        {kNorms,
+         {{&CatalogsTab::DBEdit11, "0,3"}},
+         QStringLiteral("FKOLVO, FDESCR, FTOVAR, FINGRIDIENT, FUD"),
+         QStringLiteral("0.3|' Дрожжи '|3|3|0"),  // the new ingredient's name as the list holds it
+         QStringLiteral("0.3|'Дрожжи'|3|3|0")},
+        {kStaff,
+         {{&CatalogsTab::DBEdit8, QStringLiteral(" Сидоров ")}, {&CatalogsTab::DBEdit15, "1"}},
+         QStringLiteral("FSTRING, FKTU, FUD"),
+         QStringLiteral("' Сидоров '|1|0"),
+         QStringLiteral("'Сидоров'|1|0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.name);
+        const QString table = QString::fromLatin1(c.book.table);
+        const int before = db.count(table);
+        dialogs.shown.clear();
+        show(c.book);
+        press(c.book, DBNavigator::nbInsert);
+        type(c.typed);
+        write(c.book);
+        EXPECT_EQ(messages(), QStringList{kWritten});
+        EXPECT_EQ(form->state.InsertFlag, 0);
+        ASSERT_EQ(db.count(table), before + 1);
+        const qint64 id =
+            db.scalar(QStringLiteral("select max(_ID) from %1").arg(table)).toLongLong();
+        EXPECT_EQ(stored(table, c.columns, id), c.inserted);
+
+        DBGrid* grid = tab().*c.book.grid;
+        clickRow(grid, grid->dataset()->recordCount() - 1);
+        ASSERT_EQ(grid->dataset()->field(QStringLiteral("_ID")).asInteger(), id);
+        press(c.book, DBNavigator::nbEdit);
+        QTest::mouseClick(tab().*c.typed.front().first, Qt::LeftButton);
+        write(c.book);
+        EXPECT_EQ(messages(), (QStringList{kWritten, kWritten}));
+        EXPECT_EQ(db.count(table), before + 1);
+        EXPECT_EQ(stored(table, c.columns, id), c.updated);
+    }
+}
+
+// After an update the recipients list is read again in its order and the written row found
+// again; under a filter that no longer takes it the list stays on its first row.
+TEST_F(CatalogWritesTest, RecipientUpdateFindsTheWrittenRowAgain) {
+    show(kRecipients);
+    clickRow(tab().DBGrid1, 0);
+    editAndWrite(kRecipients, {{&CatalogsTab::DBEdit16, "9"}});
+    ASSERT_EQ(messages(), QStringList{kWritten});
+    Dataset& recipients = form->db.Sqlmagazin;
+    EXPECT_EQ(recipients.recNo(), 1);  // now after "Рассвет"
+    EXPECT_EQ(recipients.field(QStringLiteral("_ID")).asInteger(), 1);
+
+    db.exec(QStringLiteral("insert into TMAGAZIN values (3, 2, 'Заря', '', 0, 1, '3', '', '')"));
+    recipients.query(
+        QStringLiteral("select * from TMAGAZIN where FUD = 0 and FGROUP = 2 order by FINT"));
+    clickRow(tab().DBGrid1, 1);  // "Колос", group 2
+    press(kRecipients, DBNavigator::nbEdit);
+    clickRow(tab().DBGrid2, 0);  // group 1 becomes the recipient's group
+    write(kRecipients);
+    EXPECT_EQ(messages(), (QStringList{kWritten, kWritten}));
+    EXPECT_EQ(stored(QStringLiteral("TMAGAZIN"), QStringLiteral("FGROUP"), 1), QStringLiteral("1"));
+    EXPECT_EQ(recipients.recordCount(), 1);
+    EXPECT_EQ(recipients.recNo(), 0);
+    EXPECT_EQ(recipients.field(QStringLiteral("FDESCR")).asText(), QStringLiteral("Заря"));
+}
+
+// A staff write fills the order tab's staff list anew from the rows of the staff list, every
+// mark cleared, and leaves the staff list on its last row; an insert adds the new worker.
+TEST_F(CatalogWritesTest, StaffWriteRebuildsTheOrderTabStaffList) {
+    CheckListBox& staffList = *form->orders->CheckListBox1;
+    const auto items = [&] {
+        QStringList out;
+        for (int i = 0; i < staffList.count(); ++i)
+            out << (staffList.checked(i) ? "[x] " : "[ ] ") + staffList.itemText(i);
+        return out;
+    };
+    staffList.setChecked(1, true);
+    show(kStaff);
+    clickRow(tab().DBGrid18, 0);
+    editAndWrite(kStaff, {{&CatalogsTab::DBEdit8, QStringLiteral("Яковлев")}});
+    EXPECT_EQ(messages(), QStringList{kWritten});
+    EXPECT_EQ(items(), (QStringList{"[ ] 1  Яковлев", "[ ] 2  Петров"}));
+    EXPECT_EQ(form->db.Sqlschtat.recNo(), 1);
+
+    staffList.setChecked(0, true);
+    press(kStaff, DBNavigator::nbInsert);
+    type({{&CatalogsTab::DBEdit8, QStringLiteral("Абрамов")}, {&CatalogsTab::DBEdit15, "1"}});
+    write(kStaff);
+    EXPECT_EQ(messages(), (QStringList{kWritten, kWritten}));
+    EXPECT_EQ(items(), (QStringList{"[ ] 1  Яковлев", "[ ] 2  Петров", "[ ] 3  Абрамов"}));
+    EXPECT_EQ(form->db.Sqlschtat.recNo(), 2);
+}
+
+// The two flags belong to the window. An Insert in one book makes another book's write take its
+// insert block, which finds no new record there: nothing is written and the failure shows
+// instead of "Записано". With both flags set only the insert runs; the next press updates.
+TEST_F(CatalogWritesTest, FlagsAreSharedAcrossBooks) {
+    show(kRecipients);
+    clickRow(tab().DBGrid2, 1);
+    press(kRecipients, DBNavigator::nbInsert);  // the groups grid reports its editing done
+    type(&CatalogsTab::DBEdit2, QStringLiteral(" Новый "));
+    ASSERT_TRUE(tab().Button4->isEnabled());
+    write(kGroups);
+    EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
+    EXPECT_EQ(form->state.InsertFlag, 0);
+    EXPECT_EQ(db.count(QStringLiteral("TGMAGAZIN")), 2);
+
+    write(kRecipients);  // the update block, on a record without a key
+    EXPECT_EQ(messages(), (QStringList{kRefreshAndRetry, kRecipientInputError}));
+    EXPECT_EQ(db.count(QStringLiteral("TMAGAZIN")), 2);
+    EXPECT_EQ(visibleButtons(kRecipients), browseSet());
+
+    press(kRecipients, DBNavigator::nbInsert);
+    type(&CatalogsTab::DBEdit2, QStringLiteral(" Заря "));
+    type(&CatalogsTab::DBEdit16, QStringLiteral("4"));
+    write(kRecipients);
+    ASSERT_EQ(form->state.ModifiedFlag, 1);
+    write(kRecipients);
+    EXPECT_EQ(messages().mid(2), (QStringList{kWritten, kWritten}));
+    EXPECT_EQ(db.scalar(QStringLiteral("select FDESCR from TMAGAZIN where FINT = 4")),
+              QStringLiteral("Заря"));
+
+    // Neither flag: nothing is written or shown, the groups list is read again from its first
+    // row and its box locked and sky blue.
+    form->state.InsertFlag = 0;
+    form->state.ModifiedFlag = 0;
+    clickRow(tab().DBGrid2, 1);
+    dialogs.shown.clear();
+    tab().Button4->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(form->db.SqlGMAGAZIN.recNo(), 0);
+    EXPECT_TRUE(tab().DBEdit1->isReadOnly());
+    EXPECT_EQ(tab().DBEdit1->color(), clSkyBlue);
 }

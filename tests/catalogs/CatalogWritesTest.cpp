@@ -146,9 +146,11 @@ class CatalogWritesTest : public ShellTest {
 
     void write(const Book& book) { QTest::mouseClick(tab().*book.button, Qt::LeftButton); }
 
-    // Edits the current record of the book: Edit, the typed texts, the write button.
+    // Edits the current record of the book: Edit (unless its record is still being edited after
+    // a failed write), the typed texts, the write button.
     void editAndWrite(const Book& book, const Typed& typed) {
-        press(book, DBNavigator::nbEdit);
+        if ((tab().*book.grid)->dataset()->state() == Dataset::State::Browse)
+            press(book, DBNavigator::nbEdit);
         type(typed);
         write(book);
     }
@@ -161,6 +163,17 @@ class CatalogWritesTest : public ShellTest {
         return db.scalar(QStringLiteral("select %1 from %2 where _ID = ?")
                              .arg(quoted.join(QStringLiteral("||'|'||")), table),
                          {id});
+    }
+
+    // Every row of a table, as the file holds it.
+    QString snapshot(const QString& table) {
+        Dataset rows(QStringLiteral("snapshot"));
+        rows.setFileName(db.path());
+        rows.query(QStringLiteral("select * from %1 order by _ID").arg(table));
+        QStringList out;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            for (int c = 0; c < rows.columnCount(); ++c) out << valueText(rows.value(r, c));
+        return out.join(QLatin1Char('|'));
     }
 
     QStringList messages() const { return dialogs.texts(QStringLiteral("message")); }
@@ -461,4 +474,108 @@ TEST_F(CatalogWritesTest, FlagsAreSharedAcrossBooks) {
     EXPECT_EQ(form->db.SqlGMAGAZIN.recNo(), 0);
     EXPECT_TRUE(tab().DBEdit1->isReadOnly());
     EXPECT_EQ(tab().DBEdit1->color(), clSkyBlue);
+}
+
+// Bad input writes nothing, shows the book's failure message and keeps the boxes open; what
+// is stored stays. Long Cyrillic names are stored whole.
+TEST_F(CatalogWritesTest, BadInputWritesNothing) {
+    const QString kKtu = QStringLiteral("Не зафиксировано в БД. Возможно не верно указан КТУ");
+    struct Case {
+        Book book;
+        Typed typed;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {kRecipients, {{&CatalogsTab::DBEdit16, QString()}}, kRecipientInputError},
+        {kRecipients, {{&CatalogsTab::DBEdit16, "1a"}}, kRecipientInputError},
+        {kProducts, {{&CatalogsTab::DBEdit17, "abc"}}, kRefreshAndRetry},
+        {kProducts, {{&CatalogsTab::DBEdit17, "99999999999999999999"}}, kRefreshAndRetry},
+        {kStaff, {{&CatalogsTab::DBEdit15, QString()}}, kKtu},
+        {kPrices, {{&CatalogsTab::DBEdit12, "1,2,3"}}, kRefreshAndRetry},
+        {kNorms, {{&CatalogsTab::DBEdit11, "x"}}, kRefreshAndRetry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.name);
+        const QString table = QString::fromLatin1(c.book.table);
+        const QString before = snapshot(table);
+        dialogs.shown.clear();
+        show(c.book);
+        clickRow(tab().*c.book.grid, 0);
+        editAndWrite(c.book, c.typed);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(form->state.ModifiedFlag, 1);
+        EXPECT_FALSE((tab().*c.typed.front().first)->isReadOnly());
+        EXPECT_EQ(visibleButtons(c.book), browseSet());
+        EXPECT_EQ(snapshot(table), before);
+    }
+}
+
+// A statement the database refuses (read-only, a rejected row) shows the failure message and
+// loses nothing; a long Cyrillic name is stored whole.
+TEST_F(CatalogWritesTest, RefusedStatementsLoseNothing) {
+    show(kTransport);
+    clickRow(tab().DBGrid5, 0);
+    const QString before = snapshot(QStringLiteral("TTRANSPORT"));
+    db.exec(QStringLiteral("PRAGMA query_only = 1"), {});  // on the program's own connection
+    editAndWrite(kTransport, {{&CatalogsTab::DBEdit6, QStringLiteral("Газель 2")}});
+    db.exec(QStringLiteral("PRAGMA query_only = 0"), {});
+    EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
+    EXPECT_EQ(snapshot(QStringLiteral("TTRANSPORT")), before);
+    EXPECT_EQ(form->state.ModifiedFlag, 1);
+
+    const QString name = QString(300, QChar(u'Ж'));
+    editAndWrite(kTransport, {{&CatalogsTab::DBEdit6, name}});
+    EXPECT_EQ(messages().last(), kWritten);
+    EXPECT_EQ(stored(QStringLiteral("TTRANSPORT"), QStringLiteral("FDESCR"), 1),
+              QLatin1Char('\'') + name + QLatin1Char('\''));
+
+    db.exec(
+        QStringLiteral("create trigger refuse before insert on TTRANSPORT "
+                       "begin select raise(abort, 'refused'); end;"));
+    dialogs.shown.clear();
+    press(kTransport, DBNavigator::nbInsert);
+    type(&CatalogsTab::DBEdit6, QStringLiteral("Камаз"));
+    write(kTransport);
+    EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
+    EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
+    EXPECT_EQ(form->state.InsertFlag, 0);
+    EXPECT_EQ(form->db.SqlTRANSPORT.recordCount(), 1);  // the refused row left with the reopen
+}
+
+// An insert that finds no new record in its list (after a Cancel) or no key to give it (the
+// supplying list is empty) writes nothing and takes the failure branch, never "Записано".
+TEST_F(CatalogWritesTest, InsertWithoutANewRecordOrAKeyWritesNothing) {
+    show(kTransport);
+    press(kTransport, DBNavigator::nbInsert);
+    type(&CatalogsTab::DBEdit6, QStringLiteral("Камаз"));
+    press(kTransport, DBNavigator::nbCancel);
+    ASSERT_EQ(form->state.InsertFlag, 1);
+    write(kTransport);
+    EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
+    EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
+    EXPECT_EQ(form->state.InsertFlag, 0);
+
+    form->db.SqlGNOMENKL.query(QStringLiteral("select * from TGNOMENKL where FUD = 1"));
+    show(kProducts);
+    press(kProducts, DBNavigator::nbInsert);
+    type({{&CatalogsTab::DBEdit5, QStringLiteral("Плюшка")}, {&CatalogsTab::DBEdit17, "3"}});
+    write(kProducts);
+    EXPECT_EQ(messages(), (QStringList{kRefreshAndRetry, kRefreshAndRetry}));
+    EXPECT_EQ(db.count(QStringLiteral("TNOMENKL")), 2);
+    EXPECT_EQ(form->state.InsertFlag, 0);
+}
+
+// Before the login a write changes nothing and shows nothing.
+TEST_F(ShellTest, CatalogWriteDoesNothingBeforeTheLogin) {
+    db.exec(QStringLiteral("insert into TTRANSPORT values (1, 0, 'Газель', 'А123', 0);"));
+    auto form = open();
+    form->state.InsertFlag = 1;
+    form->state.ModifiedFlag = 1;
+    for (void (CatalogWrites::*handler)() :
+         {&CatalogWrites::Button1Click, &CatalogWrites::Button4Click, &CatalogWrites::Button8Click,
+          &CatalogWrites::Button14Click})
+        (form->catalogs->writes->*handler)();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(form->state.InsertFlag, 1);
+    EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
 }

@@ -579,3 +579,16 @@ TEST_F(ShellTest, CatalogWriteDoesNothingBeforeTheLogin) {
     EXPECT_EQ(form->state.InsertFlag, 1);
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
 }
+
+// A new record that a click on another row posted into the list is still the one written.
+TEST_F(CatalogWritesTest, InsertWritesTheNewRecordLeftByAClickOnAnotherRow) {
+    show(kTransport);
+    press(kTransport, DBNavigator::nbInsert);
+    type(&CatalogsTab::DBEdit6, QStringLiteral("Камаз"));
+    clickRow(tab().DBGrid5, 0);
+    write(kTransport);
+    EXPECT_EQ(messages(), QStringList{kWritten});
+    EXPECT_EQ(stored(QStringLiteral("TTRANSPORT"), QStringLiteral("FDESCR, FUD"), 2),
+              QStringLiteral("'Камаз'|0"));
+    EXPECT_EQ(form->db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), 2);
+}

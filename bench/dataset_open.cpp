@@ -6,7 +6,6 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "data/Dataset.h"
+#include "data/Schema.h"
 
 namespace {
 
@@ -33,11 +33,9 @@ void check(int rc, sqlite3* db) {
 class OrdersDb {
   public:
     OrdersDb() {
-        QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-        if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
+        createFromSchema(path());
         sqlite3* db = nullptr;
         check(sqlite3_open(path().toUtf8().constData(), &db), db);
-        check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v2(db,

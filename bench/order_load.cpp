@@ -17,6 +17,7 @@
 #include "QtBenchMain.h"
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "data/Schema.h"
 #include "orders/OrderTab.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/TStringGrid.h"
@@ -66,11 +67,9 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
 
 // korvel.db with the recipients, the products, one transport and one order per grid cell.
 void makeDatabase(const QString& path) {
-    QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-    if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
+    createFromSchema(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, QString::fromUtf8(schema.readAll()));
     exec(db, QStringLiteral("begin"));
     exec(db, QStringLiteral("insert into TTRANSPORT (FDESCR, FUD) values ('Газель', 0)"));
     sqlite3_stmt* recipient =

@@ -5,7 +5,6 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
-#include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Controls.h"
@@ -53,10 +52,8 @@ void TForm1::StartBD() {
         db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD = 0"));
         db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD = 0 order by FSTRING"));
         db.SqlRASCEN.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
-        const CatalogsTab& c = *catalogs;
-        for (DBGrid* g : {c.DBGrid1, c.DBGrid2, c.DBGrid3, c.DBGrid4, c.DBGrid5, reports->DBGrid6,
-                          orders->DBGrid12, c.DBGrid13, c.DBGrid14, c.DBGrid15, c.DBGrid18})
-            g->autoSizeColumns();
+        for (const Tab* tab : tabs())
+            for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
         reports->SpeedButton5->setEnabled(true);
         reports->SpeedButton7->setEnabled(true);
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/WindowState.h"
 #include "data/Datasets.h"
@@ -11,9 +12,11 @@ class QPushButton;
 class QTabWidget;
 class CatalogsTab;
 class OrderTab;
+class Printing;
 class ReportsTab;
 class ServiceTab;
 class SettingsTab;
+class Tab;
 class Settings;
 class Tf_podbor;
 class Tf_print_n;
@@ -22,6 +25,7 @@ class TForm2;
 // The main window: owner of every dataset, the tabs and the window-wide state. Creating it runs
 // FormCreate; an error there is shown and the window opens all the same.
 class TForm1 : public QWidget {
+    Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -37,6 +41,8 @@ class TForm1 : public QWidget {
     SettingsTab* settings;
     ReportsTab* reports;
     std::unique_ptr<ServiceTab> service;
+    std::unique_ptr<Printing> printing;  // report components and the summaries
+
     QPushButton* BitBtn1;       // exit, asks when a grid was loaded
     QPushButton* SpeedButton6;  // exit at once
 
@@ -49,8 +55,10 @@ class TForm1 : public QWidget {
     std::function<void()> terminate;
 
     void FormCreate();
+    // The five tabs in their order.
+    std::vector<Tab*> tabs() const;
+
     void FormResize();
-    void Personals(bool staffOn);
     void applyStaffOption();
     void applyIngredientOption();
     void BitBtn1Click();

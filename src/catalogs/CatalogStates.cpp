@@ -5,7 +5,7 @@
 #include "app/KeyFilters.h"
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
-#include "orders/Trim.h"
+#include "data/Trim.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"

@@ -6,8 +6,9 @@
 
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
+#include "data/Keys.h"
+#include "data/Trim.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -108,14 +109,13 @@ Column requiredDecimal(const char* name, Dataset& list) {
 }
 
 // The key of a list's current row; required, so that no record is written with a zero key.
-Value currentKey(const Dataset& list) {
-    const Value& key = list.value(list.recNo(), list.fieldIndex(QStringLiteral("_ID")));
-    if (!key.integer()) throw BadValue();
-    return key;
+Value requiredKey(const Dataset& list) {
+    if (const auto key = currentKey(list)) return *key;
+    throw BadValue();
 }
 
 Column keyOf(const char* name, const Dataset& list) {
-    return {QString::fromLatin1(name), [&list] { return currentKey(list); }};
+    return {QString::fromLatin1(name), [&list] { return requiredKey(list); }};
 }
 
 Column constant(const char* name, Value value) {
@@ -245,7 +245,7 @@ void updateBlock(TForm1& form, const CatalogBook& book) {
     WindowState& s = form.state;
     if (!s.ModifiedFlag || s.InsertFlag) return;
     try {
-        const Value key = currentKey(book.list);
+        const Value key = requiredKey(book.list);
         checkNumbers(book.numbers);
         QStringList sets;
         std::vector<Value> values;

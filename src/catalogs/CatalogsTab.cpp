@@ -8,6 +8,7 @@
 
 #include "app/TForm1.h"
 #include "catalogs/CatalogWrites.h"
+#include "widgets/Bounds.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
 #include "widgets/DBEdit.h"
@@ -251,4 +252,45 @@ void CatalogsTab::paint(std::initializer_list<DBEdit*> boxes, const QColor& colo
 
 void CatalogsTab::setBoxesReadOnly(std::initializer_list<DBEdit*> boxes, bool readOnly) {
     for (DBEdit* e : boxes) e->setReadOnly(readOnly);
+}
+
+void CatalogsTab::layOut(const WindowSize& size) {
+    const int H = size.H, PW = size.PW;
+    setTop(GroupBox11, H - 285);
+    setWidth(GroupBox11, size.W - leftOf(GroupBox11) - 10);
+    for (QLineEdit* e : {DBEdit22, DBEdit21, DBEdit3})
+        setWidth(e, widthOf(GroupBox11) - leftOf(e) - 5);
+    setHeight(DBGrid1, topOf(GroupBox11) - topOf(DBGrid1) - 5);
+    setWidth(DBGrid1, PW - leftOf(DBGrid1) - 20);
+    setTop(GroupBox12, H - 235);
+    setHeight(DBGrid3, topOf(GroupBox12) - topOf(DBGrid3) - 5);
+    setWidth(DBGrid3, PW - leftOf(DBGrid3) - 20);
+    setTop(GroupBox13, H - 210);
+    setHeight(DBGrid21, topOf(GroupBox13) - topOf(DBGrid21) - 5);
+    setHeight(DBGrid20, heightOf(DBGrid21));
+    setTop(GroupBox14, H - 210);
+    setTop(GroupBox15, H - 210);
+    setHeight(DBGrid13, topOf(GroupBox14) - topOf(DBGrid13) - 5);
+    setHeight(DBGrid14, heightOf(DBGrid13));
+    setHeight(DBGrid15, heightOf(DBGrid13));
+    const int L = (PW - leftOf(DBGrid15)) / 2;
+    setWidth(DBGrid14, L);
+    setLeft(DBGrid14, L + leftOf(DBGrid15) - 15);
+    setWidth(DBGrid15, L - 20);
+    setLeft(Label13, leftOf(DBGrid14) + 60);
+    setLeft(GroupBox15, leftOf(DBGrid14) + 3);
+}
+
+// Staff accounting shows "Персонал"; ingredient accounting "Расценки" and "Раскладки".
+void CatalogsTab::applyOption(Option option, bool on) {
+    if (option == Option::Staff) {
+        setTabVisible(PageControl2, TabSheet13, on);
+    } else {
+        setTabVisible(PageControl2, TabSheet11, on);
+        setTabVisible(PageControl2, TabSheet12, on);
+    }
+}
+
+std::vector<DBGrid*> CatalogsTab::gridsToFit() const {
+    return {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, DBGrid13, DBGrid14, DBGrid15, DBGrid18};
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/Tab.h"
 #include "data/Value.h"
 #include "widgets/DBNavigator.h"
 
@@ -22,10 +23,14 @@ class TForm1;
 
 // The reference-book tab "Справочники": ten books on six sub-tabs, each a grid, bound edit
 // boxes, a navigator, a write button and the context menu of its grid.
-class CatalogsTab : public QObject {
+class CatalogsTab : public QObject, public Tab {
     Q_OBJECT
   public:
     CatalogsTab(TForm1& form, QWidget* page);
+
+    void layOut(const WindowSize& size) override;
+    void applyOption(Option option, bool on) override;
+    std::vector<DBGrid*> gridsToFit() const override;
 
     // Navigator button sets: browsing (move, insert, edit) and editing (cancel only).
     static void browseSet(DBNavigator* navigator);

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
+
+constexpr int64_t kLimit = 100'000'000'000'000;  // 10^14, the largest magnitude text may give
 
 // Divides by a power of ten, rounding half to even.
 int64_t divRoundHalfEven(int64_t value, int64_t divisor) {
@@ -57,7 +60,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     int wholeDigits = 0;
     for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++wholeDigits) {
         whole = whole * 10 + (text[i].unicode() - '0');
-        if (whole > int64_t(1e14)) return std::nullopt;
+        if (whole > kLimit) return std::nullopt;
     }
     // Fraction kept with five digits so that the fourth can be rounded half to even.
     int64_t frac = 0;
@@ -78,6 +81,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     const int last = int(frac % 10);
     if (last > 5 || (last == 5 && (sticky || units % 2 != 0))) ++units;
     units += whole * kScale;
+    if (units > kLimit * kScale) return std::nullopt;  // rounded up past the limit
     return Decimal(negative ? -units : units);
 }
 
@@ -88,6 +92,8 @@ QString Decimal::toString() const {
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
-    const __int128 product = __int128(units_) * other.units_;
-    return Decimal(int64_t(product / kScale));
+    const __int128 units = __int128(units_) * other.units_ / kScale;
+    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
+        throw std::overflow_error("a product out of the decimal range");
+    return Decimal(int64_t(units));
 }

@@ -17,7 +17,8 @@ class Decimal {
     // within the decimal's range (under 10^14); std::out_of_range otherwise.
     static Decimal fromDouble(double value);
     // Text with a comma (or a point) as separator, optional sign; at most four decimals are kept
-    // (further digits rounded half to even). nullopt when the text is not a decimal number.
+    // (further digits rounded half to even). nullopt when the text is not a decimal number or
+    // its magnitude is above 10^14.
     static std::optional<Decimal> parse(const QString& text);
 
     constexpr int64_t units() const { return units_; }
@@ -29,7 +30,7 @@ class Decimal {
     // All significant decimals (up to four) with the given separator, no trailing zeros.
     QString toPlainString(QChar separator = QLatin1Char(',')) const;
 
-    // Product cut toward zero to four decimals.
+    // Product cut toward zero to four decimals; std::overflow_error when it leaves the range.
     Decimal mulTruncated(Decimal other) const;
 
     constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }

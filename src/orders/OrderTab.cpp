@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "app/TForm1.h"
+#include "data/IdList.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
 #include "widgets/CheckListBox.h"
@@ -83,8 +84,9 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     on(DBGrid12, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
     on(DBGrid19, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
+    // A drawing error reaches the application, which shows it after the paint.
     StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect) {
-        runGuarded([&] { StringGrid1DrawCell(p, c, r, rect); });
+        StringGrid1DrawCell(p, c, r, rect);
     };
     StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
         runGuarded([&] { StringGrid1SelectCell(c, r, can); });
@@ -94,6 +96,17 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     StringGrid1->onKeyDown = [this](QKeyEvent* k) { runGuarded([&] { StringGrid1KeyDown(k); }); };
     StringGrid1->onKeyPress = [this](QChar& k) { runGuarded([&] { StringGrid1KeyPress(k); }); };
     StringGrid1->onAcceptText = cellTextFits;
+}
+
+void OrderTab::layOut(const WindowSize& size) {
+    setWidth(StringGrid1, size.PW - 10);
+    setHeight(StringGrid1, size.PH - 190);
+}
+
+void OrderTab::applyOption(Option option, bool on) {
+    if (option != Option::Staff) return;
+    CheckListBox1->setVisible(on);
+    Personals(on);
 }
 
 void OrderTab::Personals(bool staffOn) {
@@ -132,8 +145,7 @@ void OrderTab::fillStaffList() {
     Dataset& staff = form_.db.Sqlschtat;
     CheckListBox1->clear();
     walk(staff, [&] {
-        CheckListBox1->addCheckItem(staff.field(QStringLiteral("_ID")).asText() +
-                                    QStringLiteral("  ") +
-                                    staff.field(QStringLiteral("FSTRING")).asText());
+        CheckListBox1->addCheckItem(keyedItem(staff.field(QStringLiteral("_ID")).asText(),
+                                              staff.field(QStringLiteral("FSTRING")).asText()));
     });
 }

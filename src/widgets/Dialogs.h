@@ -1,10 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
 class QWidget;
+
+// The progress of a long action; it closes when destroyed.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    // Steps done so far, with the line that tells them.
+    virtual void setValue(int done, const QString& text) = 0;
+};
 
 // Every message, question, input box, error dialog, file dialog and report preview of the program
 // goes through this service; tests install a scripted double.
@@ -25,6 +34,9 @@ class Dialogs {
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     // Shows a report preview window modally; returns when the operator has closed it.
     virtual void preview(QDialog& window) = 0;
+    // The progress of an action of total steps, shown once the action has run longer than a
+    // moment; it takes no input and keeps the other windows from taking any.
+    virtual std::unique_ptr<Progress> progress(const QString& caption, int total) = 0;
 };
 
 // The service in use (Qt dialogs unless a test installed another).

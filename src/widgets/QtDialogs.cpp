@@ -2,13 +2,38 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "widgets/Dialogs.h"
 
 namespace {
 
+constexpr int kMomentMs = 500;  // an action that ends sooner shows no progress
+
 QWidget* activeParent() { return QApplication::activeWindow(); }
+
+class QtProgress final : public Progress {
+  public:
+    QtProgress(const QString& caption, int total) : box_(activeParent()) {
+        box_.setWindowTitle(caption);
+        box_.setCancelButton(nullptr);
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.setAutoClose(false);
+        box_.setAutoReset(false);
+        box_.setRange(0, total);
+        box_.setMinimumDuration(kMomentMs);
+        box_.setValue(0);
+    }
+
+    void setValue(int done, const QString& text) override {
+        box_.setLabelText(text);
+        box_.setValue(done);  // a modal box lets pending window events run here
+    }
+
+  private:
+    QProgressDialog box_;
+};
 
 class QtDialogs final : public Dialogs {
   public:
@@ -55,6 +80,10 @@ class QtDialogs final : public Dialogs {
     }
 
     void preview(QDialog& window) override { window.exec(); }
+
+    std::unique_ptr<Progress> progress(const QString& caption, int total) override {
+        return std::make_unique<QtProgress>(caption, total);
+    }
 };
 
 QtDialogs qtDialogs;

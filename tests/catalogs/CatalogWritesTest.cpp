@@ -3,11 +3,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ShellFixture.h"
 #include "catalogs/CatalogWrites.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
 #include "support/Expect.h"
+#include "support/ShellFixture.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
@@ -101,10 +101,11 @@ class CatalogWritesTest : public ShellTest {
             "insert into TINGRIDIENT values (1, 'Мука', 'кг', 0), (2, 'Сахар', 'кг', 0);"
             "insert into TRASKLAD values (1, ' Сахар ', 2, 2, 0.5, 0);"
             "insert into TSCHTAT values (1, 'Иванов', 0, 1), (2, 'Петров', 0, 1.5);"));
-        form = open();
+        program.emplace(open());
+        form = program->get();
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         ASSERT_TRUE(login(*form, QString::fromLatin1(kDefault)));
         form->PageControl1->setCurrentWidget(form->TabSheet2);
         dialogs.shown.clear();
@@ -191,7 +192,8 @@ class CatalogWritesTest : public ShellTest {
         return {B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbInsert, B::nbEdit};
     }
 
-    std::unique_ptr<TForm1> form;
+    std::optional<Program> program;
+    TForm1* form = nullptr;
 };
 
 // Each book's UPDATE of its first record, read back from the file: texts trimmed as each column

@@ -21,7 +21,9 @@ TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
         ASSERT_TRUE(d) << c.in;
         EXPECT_EQ(d->toString(), QString::fromUtf8(c.shown)) << c.in;
     }
-    for (const char* bad : {"", "1,2,3", "abc", "1-2", "-", ",", " 2", "2 ", "1e3", "٣"})
+    EXPECT_EQ(dec("-100000000000000,00004"), dec("-100000000000000"));
+    for (const char* bad : {"", "1,2,3", "abc", "1-2", "-", ",", " 2", "2 ", "1e3", "٣",
+                            "100000000000001", "100000000000000,99999"})
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(bad))) << bad;
 }
 
@@ -57,4 +59,8 @@ TEST(Decimal, ProductIsCutTowardZero) {
          {Case{"1,2345", "1,5", "1,8517"}, Case{"-1,2345", "1,5", "-1,8517"}, Case{"0", "5", "0"},
           Case{"0,0001", "0,9999", "0"}, Case{"32,5", "15", "487,5"}})
         EXPECT_EQ(dec(c.a).mulTruncated(dec(c.b)), dec(c.product)) << c.a << " x " << c.b;
+    // A product past the range fails instead of wrapping.
+    EXPECT_EQ(dec("100000000000000").mulTruncated(dec("9")).units(), INT64_C(9000000000000000000));
+    EXPECT_THROW(dec("100000000000000").mulTruncated(dec("9,3")), std::overflow_error);
+    EXPECT_THROW(dec("-100000000000000").mulTruncated(dec("100")), std::overflow_error);
 }

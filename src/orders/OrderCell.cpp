@@ -1,0 +1,33 @@
+#include "orders/OrderCell.h"
+
+#include <stdexcept>
+
+#include "data/Trim.h"
+
+namespace {
+
+const QString kEmptied = QStringLiteral("X");  // a cell the operator emptied
+
+}  // namespace
+
+std::optional<OrderCellParts> splitOrderCell(const QString& text) {
+    const QString cell = trimText(text);
+    if (cell.isEmpty() || cell == kEmptied) return std::nullopt;
+    const qsizetype dash = cell.indexOf(QLatin1Char('-'));
+    if (dash < 0) return OrderCellParts{cell, QStringLiteral("0")};
+    return OrderCellParts{cell.left(dash), cell.mid(dash + 1)};
+}
+
+Decimal quantityNumber(const QString& part) {
+    const QString text = trimText(part);
+    if (text.isEmpty() || text == kEmptied) return {};
+    if (const auto number = Decimal::parse(text)) return *number;
+    throw std::runtime_error("quantity is not a number: " + part.toStdString());
+}
+
+Value returnsValue(const QString& part) {
+    const QString text = trimText(part);
+    if (text.isEmpty()) return {};
+    if (const auto number = Decimal::parse(text)) return *number;
+    return QString(part).replace(QLatin1Char(','), QLatin1Char('.'));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/DatasetSource.h"
+#include "reports/engine/Report.h"
+
+class TForm1;
+
+// The main window's report components: frReport1 prints from the order dataset SqlZAKAZ (route
+// sheet, invoices), frReport2 from the totals dataset SqLSVOD (transport and shift summaries);
+// one value callback answers the report variables of both. Also the two summaries of the
+// order tab.
+class Printing {
+  public:
+    explicit Printing(TForm1& form);
+    Printing(const Printing&) = delete;
+    Printing& operator=(const Printing&) = delete;
+
+    // Answers "ccs", "nakl", "FirmName", "FirmAdr" and "fdatezak", names compared exactly.
+    void frReport1GetValue(const QString& name, Value& value) const;
+
+    void SpeedButton3Click();   // "Лист": transport summary, then route sheet
+    void SpeedButton12Click();  // "Итого за смену": shift summary
+
+    DatasetSource frDBDataSet1;
+    DatasetSource frDBDataSet2;
+    Report frReport1;
+    Report frReport2;
+
+  private:
+    TForm1& form_;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The query of the totals dataset SqLSVOD over the orders that `fromWhere` selects (its FROM
+// clause with the conditions, table TZAKAZ), one row per `groupBy`, in `orderBy` order when
+// given (an expression of the grouping columns). Its columns sumkol (quantities), sumcen
+// (quantity times price), FTOVARD and sumkolob (returns) come as exact decimal texts with a
+// comma: the sums run over whole ten-thousandths, so no floating-point artefact reaches paper.
+QString totalsQuery(const QString& fromWhere, const QString& groupBy,
+                    const QString& orderBy = QString());

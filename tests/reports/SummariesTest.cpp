@@ -1,0 +1,346 @@
+// "Лист" and "Итого за смену" in the real window: queries, templates in the program folder,
+// variables, previews in order, failures.
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/SettingsTab.h"
+#include "orders/OrderFixture.h"
+#include "reports/Printing.h"
+#include "reports/engine/EngineSupport.h"
+#include "reports/engine/PreviewWindow.h"
+
+namespace {
+
+// Whitespace of pdftotext's layout squeezed to single spaces, line by line.
+QStringList squeezedLines(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) lines << line.simplified();
+    return lines;
+}
+
+// The default templates in the program folder; transports "Газель" (current) and "Камаз";
+// recipients "Астра", "Береза"; products "Хлеб" (shown first) and "Батон"; logged in.
+class SummariesTest : public OrderFixture {
+  protected:
+    void SetUp() override {
+        const QDir templates(QStringLiteral(KORVEL_TEMPLATES_DIR));
+        for (const QString& name : templates.entryList({QStringLiteral("*.lrf")}))
+            ASSERT_TRUE(QFile::copy(templates.filePath(name), db.dir() + name));
+        gazel = addTransport(QStringLiteral("Газель"));
+        kamaz = addTransport(QStringLiteral("Камаз"));
+        astra = addRecipient(QStringLiteral("Астра"), 1);
+        bereza = addRecipient(QStringLiteral("Береза"), 2);
+        baton = addProduct(QStringLiteral("Батон"), 2);
+        khleb = addProduct(QStringLiteral("Хлеб"), 1);
+        login();
+    }
+
+    // An order row of kDate as the write stores it.
+    void order(qint64 transport, qint64 recipient, qint64 product, const char* quantity,
+               const char* price, const char* sum, const char* returns = "0", int shift = 1,
+               int deleted = 0) {
+        const auto dec = [](const char* text) {
+            return *Decimal::parse(QString::fromLatin1(text));
+        };
+        db.exec(QStringLiteral(
+                    "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, "
+                    "FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob) values "
+                    "(?, ?, ?, ?, ?, ?, '0', (select FDESCR from TNOMENKL where _ID = ?), "
+                    "(select FDESCR from TTRANSPORT where _ID = ?), "
+                    "(select FDESCR from TMAGAZIN where _ID = ?), ?, ?, ?, ?)"),
+                {recipient, product, dec(quantity), transport, deleted, kDate, product, transport,
+                 recipient, shift, dec(price), dec(sum), dec(returns)});
+    }
+
+    // The day's orders: of "Газель" a zero quantity with returns, a deleted row and a row of
+    // shift 2 beside two plain rows; of "Камаз" one row.
+    void storeOrders() {
+        order(gazel, bereza, baton, "3", "10.05", "30.15");
+        order(gazel, astra, khleb, "0.1", "3.3333", "0.3333");
+        order(gazel, astra, baton, "0", "10.05", "0", "2");
+        order(gazel, astra, khleb, "100", "3.3333", "333.33", "0", 1, 1);
+        order(gazel, bereza, khleb, "50", "3.3333", "166.665", "0", 2);
+        order(kamaz, bereza, baton, "7", "10.05", "70.35");
+    }
+
+    // Loads and writes the (empty) grid, which enables "Лист".
+    void loadAndWrite() {
+        load();
+        dlg.answers.push_back(true);
+        tab().SpeedButton2->click();
+        ASSERT_TRUE(tab().SpeedButton3->isEnabled());
+        dlg.shown.clear();
+    }
+
+    // Queues a preview that keeps the text of its pages and closes.
+    void expectPreview() {
+        dlg.previews.push_back([this](QDialog& window) {
+            const PreparedReport& report = dynamic_cast<PreviewWindow&>(window).report();
+            shownPages << pdfPages(
+                writePdf(report, pdfDir, QStringLiteral("%1.pdf").arg(shownPages.size())));
+        });
+    }
+
+    QStringList shownLines() const { return squeezedLines(shownPages.join(QLatin1Char('\n'))); }
+
+    QString ordersState() {
+        return db.scalar(
+            QStringLiteral("select count(*) || ':' || total(FKOLVO) || ':' || "
+                           "group_concat(FNAKL) from TZAKAZ"));
+    }
+
+    qint64 gazel = 0, kamaz = 0, astra = 0, bereza = 0, baton = 0, khleb = 0;
+    QTemporaryDir pdfDir;
+    QStringList shownPages;
+};
+
+}  // namespace
+
+TEST_F(SummariesTest, ListShowsTheTransportSummaryThenTheRouteSheet) {
+    loadAndWrite();
+    storeOrders();
+    form->orders->Chbx_marshrut->setChecked(true);  // the route filter does not apply
+    const QString before = ordersState();
+    expectPreview();
+    expectPreview();
+
+    tab().SpeedButton3->click();
+
+    ASSERT_EQ(dlg.shown.size(), 2u) << dlg.texts(QStringLiteral("error")).join(u'\n').toStdString();
+    ASSERT_EQ(shownPages.size(), 2);
+    const QStringList summary = squeezedLines(shownPages[0]);
+    const QStringList route = squeezedLines(shownPages[1]);
+    const QString date = tab().DateEdit3->text();
+    // Transport summary: one transport, every row of the shift, returns of a zero quantity.
+    for (const QString& line :
+         {QStringLiteral("Сводная по транспорту"), QStringLiteral("на ") + date,
+          QStringLiteral("№ Изделие Количество Возврат Сумма, руб."),
+          QStringLiteral("Итого: 3,1 2 30,48"),
+          QStringLiteral("Наименований: 2, строк в маршрутном листе: 3")})
+        EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n"
+                                            << shownPages[0].toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("1 Батон 3 2 30,15")) ||
+                summary.contains(QStringLiteral("2 Батон 3 2 30,15")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("1 Хлеб 0,1 0 0,33")) ||
+                summary.contains(QStringLiteral("2 Хлеб 0,1 0 0,33")));
+    // Route sheet: grouped by recipient, subtotals, the zero quantity listed.
+    for (const QString& line :
+         {QStringLiteral("Маршрутный лист"),
+          QStringLiteral("на ") + date + QStringLiteral(", смена 1"),
+          QStringLiteral("Транспорт: Газель"), QStringLiteral("Астра"),
+          QStringLiteral("Итого по получателю: 0,1 2 0,33"), QStringLiteral("Береза"),
+          QStringLiteral("3 Батон 3 0 10,05 30,15"),
+          QStringLiteral("Итого по получателю: 3 0 30,15"),
+          QStringLiteral("Всего по листу: 3,1 2 30,48"), QStringLiteral("Строк: 3")})
+        EXPECT_TRUE(route.contains(line)) << line.toStdString() << "\n"
+                                          << shownPages[1].toStdString();
+    EXPECT_LT(route.indexOf(QStringLiteral("Астра")), route.indexOf(QStringLiteral("Береза")));
+    EXPECT_EQ(ordersState(), before);
+    // The datasets keep the route sheet's rows and the transport summary.
+    EXPECT_EQ(form->db.SqlZAKAZ.recordCount(), 3);
+    EXPECT_EQ(form->db.SqLSVOD.recordCount(), 2);
+}
+
+TEST_F(SummariesTest, ShiftTotalsRightAfterALoadCoverEveryTransportInDisplayOrder) {
+    storeOrders();
+    load();
+    ASSERT_FALSE(tab().SpeedButton3->isEnabled());
+    dlg.shown.clear();
+    expectPreview();
+
+    tab().SpeedButton12->click();
+
+    ASSERT_EQ(shownPages.size(), 1);
+    const QStringList lines = shownLines();
+    for (const QString& line :
+         {QStringLiteral("Итого за смену"), QStringLiteral("1 Хлеб 0,1 0 0,33"),
+          QStringLiteral("2 Батон 10 0 100,50"), QStringLiteral("Итого: 10,1 0 100,83")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
+                                          << shownPages[0].toStdString();
+}
+
+TEST_F(SummariesTest, AMissingOrMalformedTemplateEndsTheActionNamingTheFile) {
+    loadAndWrite();
+    storeOrders();
+    const QString before = ordersState();
+    const QString broken = db.dir() + QStringLiteral("broken.lrf");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<report version=\"1\">\n<band type=\"masterData\" height=\"x\"/>\n</report>\n");
+    file.close();
+
+    // A missing transport summary stops "Лист" before the route sheet.
+    const QString missing = db.dir() + QStringLiteral("none.lrf");
+    form->settings->Edit8->setText(missing);
+    tab().SpeedButton3->click();
+    ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(missing));
+    EXPECT_EQ(dlg.texts(QStringLiteral("preview")).size(), 0);
+
+    // A malformed route sheet: the summary shows, then the message names the file and line.
+    dlg.shown.clear();
+    form->settings->Edit8->setText(db.dir() + QStringLiteral("svodz.lrf"));
+    form->settings->Edit9->setText(broken);
+    expectPreview();
+    tab().SpeedButton3->click();
+    ASSERT_EQ(shownPages.size(), 1);
+    ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(
+        dlg.texts(QStringLiteral("error"))[0].contains(broken + QStringLiteral("», строка 2")))
+        << dlg.texts(QStringLiteral("error"))[0].toStdString();
+
+    dlg.shown.clear();
+    form->settings->Edit11->setText(broken);
+    tab().SpeedButton12->click();
+    ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(broken));
+    EXPECT_EQ(ordersState(), before);
+}
+
+// Names compared exactly; "ccs" counts the order dataset whichever report asks; "fdatezak" is
+// the date box's text at the last load.
+TEST_F(SummariesTest, VariablesAnswerTheirExactNames) {
+    Printing& printing = *form->printing;
+    const auto ask = [&](const char* name) {
+        Value v;
+        printing.frReport1GetValue(QString::fromLatin1(name), v);
+        return v;
+    };
+    EXPECT_EQ(ask("fdatezak"), Value(QString()));
+    storeOrders();
+    load();
+    const QString loaded = tab().DateEdit3->text();
+    tab().DateEdit3->setDate(tab().DateEdit3->date().addDays(1));
+    form->settings->Edit6->setText(QStringLiteral("ООО «Каравай», ИНН 7701"));
+    form->settings->Edit7->setText(QStringLiteral("Тула, ул. Мира, 1"));
+    form->state.InvoiceNumber = 17;
+    form->db.SqLSVOD.query(
+        QStringLiteral("select '1' as sumkol, '2' as sumcen, 'Хлеб' as FTOVARD, '0' as sumkolob"));
+
+    const std::pair<const char*, Value> cases[] = {
+        {"fdatezak", loaded},
+        {"FirmName", QStringLiteral("ООО «Каравай», ИНН 7701")},
+        {"FirmAdr", QStringLiteral("Тула, ул. Мира, 1")},
+        {"nakl", 17},
+        {"ccs", form->db.SqlZAKAZ.recordCount()},
+        {"CCS", Value()},
+        {"firmname", Value()},
+        {"Nakl", Value()},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(ask(name), expected) << name;
+    EXPECT_EQ(form->db.SqlZAKAZ.recordCount(), 4);  // the load's rows of shift 1
+}
+
+TEST_F(SummariesTest, TickBoxesKeepAtMostOneTicked) {
+    SettingsTab& s = *form->settings;
+    form->show();
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto click = [](QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    };
+    const auto ticked = [&] {
+        QString marks;
+        for (QCheckBox* b : {s.chbx_1, s.chbx_2, s.chbx_3, s.chbx_4, s.chbx_5})
+            marks += b->isChecked() ? u'x' : u'.';
+        return marks;
+    };
+    click(s.chbx_1);
+    EXPECT_EQ(ticked(), QStringLiteral("x...."));
+    click(s.chbx_3);
+    EXPECT_EQ(ticked(), QStringLiteral("..x.."));
+    click(s.chbx_3);
+    EXPECT_EQ(ticked(), QStringLiteral("....."));
+    click(s.chbx_5);
+    click(s.chbx_2);
+    EXPECT_EQ(ticked(), QStringLiteral(".x..."));
+}
+
+TEST_F(SummariesTest, DoubleClickOnAPathBoxPicksATemplateFile) {
+    SettingsTab& s = *form->settings;
+    form->show();
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString picked = db.dir() + QStringLiteral("m_list.lrf");
+    const QString kept = s.Edit11->text();
+
+    dlg.fileNames.push_back(picked);
+    QTest::mouseDClick(s.Edit9, Qt::LeftButton, {}, s.Edit9->rect().center());
+    QTest::mouseDClick(s.Edit11, Qt::LeftButton, {}, s.Edit11->rect().center());  // cancelled
+
+    EXPECT_EQ(dlg.texts(QStringLiteral("openFile")).size(), 2);
+    EXPECT_EQ(s.Edit9->text(), picked);
+    EXPECT_EQ(s.Edit11->text(), kept);
+}
+
+// The invoice templates through frReport1 and its variables, over one recipient's lines as the
+// invoice batch selects them.
+TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
+    storeOrders();
+    order(gazel, bereza, khleb, "2.5", "3.3333", "8.3333");
+    load();
+    form->settings->Edit6->setText(QStringLiteral("ООО «Каравай», ИНН 7701"));
+    form->settings->Edit7->setText(QStringLiteral("Тула, ул. Мира, 1"));
+    form->state.InvoiceNumber = 41;
+    form->db.SqlZAKAZ.query(
+        QStringLiteral("select * from TZAKAZ where FMAGAZIN = ? and FDATE = ? and FUD <> 1 and "
+                       "FSMENA = 1 and FTRANSPORT = ? and FKOLVO <> 0"),
+        {bereza, kDate, gazel});
+    Report& report = form->printing->frReport1;
+    const QString date = tab().DateEdit3->text();
+
+    report.loadFromFile(form->settings->Edit10->text());
+    const QStringList plain = squeezedLines(pdfText(writePdf(report.prepare(), pdfDir)));
+    for (const QString& line :
+         {QStringLiteral("Накладная № 41 от ") + date,
+          QStringLiteral("Поставщик: ООО «Каравай», ИНН 7701"),
+          QStringLiteral("Адрес: Тула, ул. Мира, 1"), QStringLiteral("Получатель: Береза"),
+          QStringLiteral("Транспорт: Газель, смена 1"), QStringLiteral("1 Батон 3 10,05 30,15"),
+          QStringLiteral("2 Хлеб 2,5 3,33 8,33"), QStringLiteral("Итого: 5,5 38,48"),
+          QStringLiteral("Всего наименований 2, на сумму 38,48 руб."),
+          QStringLiteral("Тридцать восемь рублей 48 копеек")})
+        EXPECT_TRUE(plain.contains(line)) << line.toStdString() << "\n"
+                                          << plain.join(u'\n').toStdString();
+
+    report.loadFromFile(form->settings->Edit12->text());
+    const PreparedReport torg = report.prepare();
+    EXPECT_TRUE(torg.page().landscape);
+    const QString text = pdfText(writePdf(torg, pdfDir, QStringLiteral("torg12.pdf")));
+    const QStringList lines = squeezedLines(text);
+    for (const char* part :
+         {"ТОВАРНАЯ НАКЛАДНАЯ 41", "Грузоотправитель ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
+          "Грузополучатель Береза", "Поставщик ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
+          "Плательщик Береза", "0330212", "Всего по накладной 5,5 X 38,48 X - 38,48",
+          "и содержит 2 порядковых номеров записей", "Тридцать восемь рублей 48 копеек"})
+        EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(part))) << part << "\n"
+                                                                         << text.toStdString();
+    EXPECT_TRUE(text.contains(date));
+    const QString first = QStringLiteral("1 Батон %1 3 10,05 30,15 без НДС - 30,15").arg(baton);
+    EXPECT_TRUE(lines.contains(first)) << text.toStdString();
+}
+
+// A long invoice runs on: the table header on every page, the totals after the last line.
+TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
+    for (int i = 0; i < 33; ++i) order(gazel, bereza, baton, "1", "2", "2");
+    load();
+    Report& report = form->printing->frReport1;
+    report.loadFromFile(form->settings->Edit12->text());
+    const QStringList pages = pdfPages(writePdf(report.prepare(), pdfDir));
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(
+            pages[p].simplified().contains(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15")))
+            << pages[p].toStdString();
+        EXPECT_TRUE(pages[p].simplified().contains(QStringLiteral("страница %1 из 2").arg(p + 1)));
+    }
+    EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Всего по накладной 33 X 66,00")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Шестьдесят шесть рублей 00 копеек")));
+}

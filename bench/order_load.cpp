@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "QtBenchMain.h"
+#include "StepAndRead.h"
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "data/Schema.h"
@@ -110,25 +111,7 @@ int64_t readAll(sqlite3* db, const char* sql, bool bindDateAndShift) {
         sqlite3_bind_text(st, 1, date.constData(), int(date.size()), SQLITE_STATIC);
         sqlite3_bind_int(st, 2, kShift);
     }
-    int64_t sum = 0;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(st, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += int64_t(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_TEXT:
-                    sum += reinterpret_cast<const char*>(sqlite3_column_text(st, c))[0];
-                    sum += sqlite3_column_bytes(st, c);
-                    break;
-                default:
-                    break;
-            }
-        }
+    const int64_t sum = stepAndRead(st);
     sqlite3_finalize(st);
     return sum;
 }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
+#include "data/Indexes.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Controls.h"
@@ -36,6 +37,7 @@ void TForm1::SpeedButton10Click() {
 // Opens the reference books and today's orders; any failure is reported once and the steps
 // after it are skipped.
 void TForm1::StartBD() {
+    createMissingIndexes();
     try {
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD = 0 order by FINT"));
         db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD <> 1"));
@@ -59,4 +61,17 @@ void TForm1::StartBD() {
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
     }
+}
+
+// The indexes that the file lacks are built before the first query needs them; on a file of many
+// years this takes minutes, once.
+void TForm1::createMissingIndexes() {
+    MissingIndexes missing(db.Sqlexe.fileName());
+    if (missing.empty()) return;
+    const std::unique_ptr<Progress> progress = dialogs().progress(
+        QStringLiteral("Создаются индексы базы данных, чтобы заявки и документы находились "
+                       "быстро.\nЭто делается один раз; на большой базе может занять несколько "
+                       "минут."),
+        0);
+    missing.create([&] { progress->setValue(0); });
 }

@@ -72,5 +72,6 @@ class TForm1 : public QWidget {
 
   private:
     void readLoginPassword();
+    void createMissingIndexes();
     void readGeometry();
 };

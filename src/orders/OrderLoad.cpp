@@ -138,7 +138,9 @@ void OrderTab::SpeedButton1Click() {
             sql += QStringLiteral(" and FMAGAZIN in (%1)").arg(parameterMarks(clients.size()));
             params.insert(params.end(), clients.begin(), clients.end());
         }
-        db.SqlZAKAZ.query(sql, params);
+        // In the order they were written, whatever index the database reads them by: a later
+        // order of the same cell overwrites an earlier one.
+        db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
         form_.state.DateZak = DateEdit3->text();
         placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,26 +14,39 @@ constexpr int kMomentMs = 500;  // an action that ends sooner shows no progress
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
+// Shown after a moment and repainted now and then. It is application modal, so the operator's
+// clicks on other windows are refused while the step runs.
 class QtProgress final : public Progress {
   public:
-    QtProgress(const QString& caption, int total) : box_(activeParent()) {
-        box_.setWindowTitle(caption);
-        box_.setCancelButton(nullptr);
-        box_.setWindowModality(Qt::ApplicationModal);
-        box_.setAutoClose(false);
-        box_.setAutoReset(false);
-        box_.setRange(0, total);
-        box_.setMinimumDuration(kMomentMs);
-        box_.setValue(0);
-    }
+    QtProgress(const QString& text, int total) : text_(text), total_(total) { sinceStart_.start(); }
 
-    void setValue(int done, const QString& text) override {
-        box_.setLabelText(text);
-        box_.setValue(done);  // a modal box lets pending window events run here
+    void setValue(int done, const QString& step) override {
+        if (!dialog_) {
+            if (sinceStart_.elapsed() < kMomentMs) return;
+            dialog_ = std::make_unique<QProgressDialog>(activeParent());
+            dialog_->setWindowTitle(QApplication::applicationDisplayName());
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setRange(0, total_);
+            dialog_->setAutoReset(false);  // a step of unknown length is always at its end
+            dialog_->setAutoClose(false);
+            dialog_->show();
+        } else if (sincePaint_.elapsed() < kPaintEveryMs) {
+            return;
+        }
+        dialog_->setLabelText(step.isEmpty() ? text_ : text_ + QLatin1Char('\n') + step);
+        dialog_->setValue(done);
+        QCoreApplication::processEvents();
+        sincePaint_.start();
     }
 
   private:
-    QProgressDialog box_;
+    static constexpr qint64 kPaintEveryMs = 50;
+    QString text_;
+    int total_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sincePaint_;
+    std::unique_ptr<QProgressDialog> dialog_;
 };
 
 class QtDialogs final : public Dialogs {
@@ -81,8 +95,8 @@ class QtDialogs final : public Dialogs {
 
     void preview(QDialog& window) override { window.exec(); }
 
-    std::unique_ptr<Progress> progress(const QString& caption, int total) override {
-        return std::make_unique<QtProgress>(caption, total);
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
+        return std::make_unique<QtProgress>(text, total);
     }
 };
 

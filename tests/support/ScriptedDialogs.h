@@ -82,16 +82,18 @@ class ScriptedDialogs : public Dialogs {
         step(window);
     }
 
-    // Records each step as "done/total text".
-    std::unique_ptr<Progress> progress(const QString& caption, int total) override {
+    // Records the text at once (whether the real window appears depends on the time taken), then
+    // each step that has a line as "done/total line".
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
         struct Recorder : Progress {
             QStringList* steps;
             int total;
-            void setValue(int done, const QString& text) override {
-                *steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(text);
+            void setValue(int done, const QString& step) override {
+                if (!step.isEmpty())
+                    *steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(step);
             }
         };
-        steps << caption;
+        steps << text;
         auto recorder = std::make_unique<Recorder>();
         recorder->steps = &steps;
         recorder->total = total;

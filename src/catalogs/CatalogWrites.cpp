@@ -176,23 +176,6 @@ struct CatalogBook {
     bool clearsInsertAtEnd = false;
 };
 
-CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
-    : QObject(&tab), form_(form), tab_(tab) {
-    const std::pair<QPushButton*, void (CatalogWrites::*)()> handlers[] = {
-        {tab.Button1, &CatalogWrites::Button1Click},
-        {tab.Button4, &CatalogWrites::Button4Click},
-        {tab.Button16, &CatalogWrites::Button16Click},
-        {tab.Button8, &CatalogWrites::Button8Click},
-        {tab.Button6, &CatalogWrites::Button6Click},
-        {tab.Button7, &CatalogWrites::Button7Click},
-        {tab.Button15, &CatalogWrites::Button15Click},
-        {tab.Button9, &CatalogWrites::Button9Click},
-        {tab.Button12, &CatalogWrites::Button12Click},
-        {tab.Button14, &CatalogWrites::Button14Click}};
-    for (const auto& [button, handler] : handlers)
-        on(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-}
-
 namespace {
 
 // Runs the steps in order; Failed shows failText, Relocate makes the row with the key current
@@ -281,7 +264,25 @@ void insertBlock(TForm1& form, const CatalogBook& book) {
         run(form, book, book.insertFailed, book.insertFailText);
     }
 }
+
 }  // namespace
+
+CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
+    : QObject(&tab), form_(form), tab_(tab) {
+    const std::pair<QPushButton*, void (CatalogWrites::*)()> handlers[] = {
+        {tab.Button1, &CatalogWrites::Button1Click},
+        {tab.Button4, &CatalogWrites::Button4Click},
+        {tab.Button16, &CatalogWrites::Button16Click},
+        {tab.Button8, &CatalogWrites::Button8Click},
+        {tab.Button6, &CatalogWrites::Button6Click},
+        {tab.Button7, &CatalogWrites::Button7Click},
+        {tab.Button15, &CatalogWrites::Button15Click},
+        {tab.Button9, &CatalogWrites::Button9Click},
+        {tab.Button12, &CatalogWrites::Button12Click},
+        {tab.Button14, &CatalogWrites::Button14Click}};
+    for (const auto& [button, handler] : handlers)
+        on(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+}
 
 // Both blocks run on every press, each with its own failure branch.
 void CatalogWrites::write(const CatalogBook& book) {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "app/TForm1.h"
 #include "catalogs/CatalogWrites.h"
@@ -64,7 +65,11 @@ constexpr const char* kWrite = "Запись в базу данных";
 
 CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
     Datasets& db = form.db;
+    // The sub-tabs fill the tab.
     PageControl2 = make<QTabWidget>(page, "PageControl2", 0, 0, 1008, 683);
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(PageControl2);
     TabSheet7 = addTab(PageControl2, "TabSheet7", QStringLiteral("Транспорт"));
     TabSheet4 = addTab(PageControl2, "TabSheet4", QStringLiteral("Клиенты, маршруты"));
     TabSheet6 = addTab(PageControl2, "TabSheet6", QStringLiteral("Ассортимент"));
@@ -97,8 +102,8 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
 
     routesBox = groupBox(TabSheet4, nullptr, QStringLiteral("Маршруты доставки"), 8, 298, 360, 352);
     DBGrid23 = dbGrid(routesBox, "DBGrid23", db.Sqlmarshrut,
-                      {column("_ID", "Код"), column("FDESCR", "Наименование"),
-                       column("FCLIENTS", "Коды клиентов")},
+                      {column("_ID", "Код", 40), column("FDESCR", "Наименование", 150),
+                       column("FCLIENTS", "Коды клиентов", 140)},
                       4, 4, 350, 200);
     label(routesBox, QStringLiteral("Наименование"), 4, 216);
     DBEdit18 = dbEdit(routesBox, "DBEdit18", db.Sqlmarshrut, "FDESCR", 104, 212, 250);

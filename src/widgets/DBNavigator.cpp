@@ -16,7 +16,7 @@ struct Face {
     const char* name;
 };
 constexpr Face kFaces[DBNavigator::kButtons] = {
-    {u"⏮", "nbFirst"},  {u"◀", "nbPrior"},  {u"▶", "nbNext"}, {u"⏭", "nbLast"},
+    {u"|◀", "nbFirst"}, {u"◀", "nbPrior"},  {u"▶", "nbNext"}, {u"▶|", "nbLast"},
     {u"+", "nbInsert"}, {u"−", "nbDelete"}, {u"✎", "nbEdit"}, {u"✔", "nbPost"},
     {u"✘", "nbCancel"}, {u"⟳", "nbRefresh"}};
 

@@ -1,0 +1,71 @@
+#include "catalogs/CatalogsFixture.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+
+CatalogsTest::CatalogsTest() : form(open()) {
+    db.exec(QStringLiteral(
+        "insert into TTRANSPORT (_ID, FDESCR, FNOMERM, FUD) values (1, 'Газель', 'А123', 0), "
+        "  (2, 'Форд', 'В456', 0);"
+        "insert into TGMAGAZIN (_ID, FDESCR, FUD) values (1, 'Магазины', 0), (2, 'Кафе', 0);"
+        "insert into TMAGAZIN (_ID, FDESCR, FADRESS, FGROUP, FINT, FUD) values "
+        "  (1, 'Ромашка', 'ул. Лесная', 2, 1, 0), (2, 'Лютик', 'ул. Полевая', 1, 2, 0), "
+        "  (3, 'Сирень', '', 99, 3, 0);"
+        "insert into TMARSHRUT (_ID, FGROUP, FDESCR, FCLIENTS, FUD) values (1, 1, 'Север', "
+        "  '1,2', 0), (2, 1, 'Юг', '3', 0);"
+        "insert into TGNOMENKL (_ID, FDESCR, FUD) values (1, 'Хлеб', 0), (2, 'Булки', 0);"
+        "insert into TNOMENKL (_ID, FDESCR, FGROUP, FINT, FCENAR, FUD) values "
+        "  (1, '  Батон ', 1, 1, 0, 0), (2, 'Бублик', 2, 2, 0, 0);"
+        "insert into TRASCEN (_ID, FTOVAR, FCENAZ, FCENAR, FZARP, FGMAG, FUD) values "
+        "  (1, 2, 10, 12, 1, 0, 0), (2, 1, 20, 25, 2, 0, 0);"
+        "insert into TINGRIDIENT (_ID, FDESCR, FIZM, FUD) values (1, 'Мука', 'кг', 0), "
+        "  (2, 'Соль', 'кг', 0);"
+        "insert into TRASKLAD (_ID, FTOVAR, FINGRIDIENT, FDESCR, FKOLVO, FUD) values "
+        "  (1, 1, 1, 'Мука', 0.5, 0), (2, 2, 2, 'Соль', 0.01, 0), (3, 2, 1, 'Мука', 0.3, 1);"
+        "insert into TSCHTAT (_ID, FSTRING, FKTU, FUD) values (1, 'Иванов', 1, 0), "
+        "  (2, 'Петров', 1.5, 0);"));
+    form->resize(1019, 731);
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+}
+
+void CatalogsTest::login() {
+    ASSERT_TRUE(ShellTest::login(*form, QString::fromLatin1(kDefault)));
+    dialogs.shown.clear();
+}
+
+void CatalogsTest::show(QWidget* sheet) {
+    tab().PageControl2->setCurrentWidget(sheet);
+    QCoreApplication::processEvents();
+}
+
+void CatalogsTest::press(DBNavigator* navigator, DBNavigator::Button button) {
+    QToolButton* b = navigator->button(button);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << navigator->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void CatalogsTest::clickRow(DBGrid* grid, int row, int column) {
+    const QModelIndex index = grid->model()->index(row, column);
+    ASSERT_TRUE(index.isValid()) << grid->objectName().toStdString() << " row " << row;
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void CatalogsTest::clickInto(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, control->height() / 2));
+}
+
+QStringList CatalogsTest::shownButtons(const DBNavigator* navigator) {
+    QStringList out;
+    for (int b = 0; b < DBNavigator::kButtons; ++b)
+        if (navigator->isButtonVisible(DBNavigator::Button(b)))
+            out << navigator->button(DBNavigator::Button(b))->objectName();
+    return out;
+}

@@ -5,12 +5,9 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
-#include "data/IdList.h"
 #include "data/Indexes.h"
-#include "data/Walk.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
-#include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -28,11 +25,7 @@ void TForm1::SpeedButton10Click() {
     const QString blue = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
-    walk(db.Sqlschtat, [this] {
-        orders->CheckListBox1->addCheckItem(
-            keyedItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText(),
-                      db.Sqlschtat.field(QStringLiteral("FSTRING")).asText()));
-    });
+    orders->fillStaffList();
     state.YellowList = yellow;
     state.GreenList = green;
     state.BlueList = blue;

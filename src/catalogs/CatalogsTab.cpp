@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/TForm1.h"
+#include "catalogs/CatalogWrites.h"
 #include "widgets/Bounds.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
@@ -236,6 +237,8 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         g->setEditOnKey(g == DBGrid15 || g == DBGrid21 || g == DBGrid20);
     }
     connectStates();
+
+    writes = new CatalogWrites(form, *this);
 }
 
 void CatalogsTab::browseSet(DBNavigator* navigator) {

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class CatalogWrites;
 class Dataset;
 class DBEdit;
 class DBGrid;
@@ -148,6 +149,8 @@ class CatalogsTab : public QObject, public Tab {
     DBNavigator* DBNavigator9;
     QPushButton* Button14;
     QMenu* PopupMenu9;
+
+    CatalogWrites* writes;  // the write buttons' handlers
 
   private:
     // What the edit states of one book touch.

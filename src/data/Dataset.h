@@ -109,6 +109,8 @@ class Dataset : public QObject {
     // Writes each pending new row as one INSERT in its own transaction; the row then holds the
     // key the database gave it. False when any insert was rolled back; nothing is pending after.
     bool applyUpdates();
+    // Rows posted as new and not yet written by applyUpdates(), in posting order.
+    const std::vector<int>& pendingRows() const { return pending_; }
 
     // Runs one INSERT, UPDATE or DELETE; the change is in the file when it returns.
     void execSql(const QString& sql, const std::vector<Value>& params = {});

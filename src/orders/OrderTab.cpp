@@ -9,6 +9,8 @@
 #include <QStyle>
 
 #include "app/TForm1.h"
+#include "data/IdList.h"
+#include "data/Walk.h"
 #include "orders/CellText.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
@@ -138,4 +140,13 @@ void OrderTab::Personals(bool staffOn) {
         setBounds(DBGrid19, 280, -1, 272, 128);
     }
     CheckListBox1->setVisible(staffOn);
+}
+
+void OrderTab::fillStaffList() {
+    Dataset& staff = form_.db.Sqlschtat;
+    CheckListBox1->clear();
+    walk(staff, [&] {
+        CheckListBox1->addCheckItem(keyedItem(staff.field(QStringLiteral("_ID")).asText(),
+                                              staff.field(QStringLiteral("FSTRING")).asText()));
+    });
 }

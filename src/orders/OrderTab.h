@@ -31,6 +31,9 @@ class OrderTab : public QObject, public Tab {
 
     // Lays out the top panel for staff accounting on or off.
     void Personals(bool staffOn);
+    // Fills the staff check list anew from the rows the staff list holds, none checked; the
+    // staff list then stands on its last row.
+    void fillStaffList();
 
     // Handlers.
     void SpeedButton1Click();  // "Загрузить"

@@ -1,0 +1,484 @@
+#include "catalogs/CatalogWrites.h"
+
+#include <QPushButton>
+#include <functional>
+#include <stdexcept>
+
+#include "app/TForm1.h"
+#include "catalogs/CatalogsTab.h"
+#include "data/Keys.h"
+#include "data/Trim.h"
+#include "orders/OrderTab.h"
+#include "widgets/Colours.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventGuard.h"
+
+namespace {
+
+// What a write does after its statement, in its closing step and in its failure branches.
+enum class Step {
+    Refresh,       // post a pending edit into the rows the list holds and redraw it
+    Reopen,        // run the list's query again; its first row becomes current
+    Relocate,      // make the row written by the update current again, if the list still has it
+    Refit,         // size the grid's columns to their contents
+    Lock,          // make the book's written boxes read-only
+    Colour,        // turn the book's written boxes sky blue
+    BrowseSet,     // give the navigator the browse set
+    Written,       // "Записано"
+    Failed,        // the block's failure message
+    ClearInsert,   // InsertFlag := 0
+    RebuildStaff,  // the order tab's staff check list anew from the staff list
+};
+
+using enum Step;
+
+const QString kRefreshAndRetry =
+    QStringLiteral("Не записано. Повторите после обновления списка кнопкой Refresh");
+
+// A value that cannot be written: the block's failure branch runs.
+class BadValue : public std::runtime_error {
+  public:
+    BadValue() : std::runtime_error("bad value") {}
+};
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+// A column of a statement or of a new record, with the value it gets.
+struct Column {
+    QString name;
+    std::function<Value()> value;
+};
+
+enum Trim { Untrimmed, Trimmed };
+
+Value text(const QString& value, Trim trim) { return trim == Trimmed ? trimText(value) : value; }
+
+// The record's text.
+Column fieldText(const char* name, Dataset& list, Trim trim) {
+    const QString field = QString::fromLatin1(name);
+    return {field, [&list, field, trim] { return text(list.field(field).asText(), trim); }};
+}
+
+// The box's text.
+Column boxText(const char* name, const DBEdit* box, Trim trim) {
+    return {QString::fromLatin1(name), [box, trim] { return text(box->text(), trim); }};
+}
+
+// A whole number typed in the box; required.
+Column boxWholeNumber(const char* name, const DBEdit* box) {
+    return {QString::fromLatin1(name), [box]() -> Value {
+                if (const auto n = wholeNumber(box->text())) return *n;
+                throw BadValue();
+            }};
+}
+
+// The decimal the record holds; nothing when it is empty. Held text that is no number fails.
+std::optional<Decimal> heldDecimal(Dataset& list, const QString& field) {
+    const Value v = list.field(field).value();
+    if (const Decimal* d = v.decimal()) return *d;
+    if (const qint64* i = v.integer()) return Decimal::fromInt(*i);
+    const QString held = v.text() ? v.text()->trimmed() : QString();
+    if (held.isEmpty()) return std::nullopt;
+    if (const auto d = Decimal::parse(held)) return d;
+    throw BadValue();
+}
+
+// The record's decimal, written as an empty text when it has none.
+Column optionalDecimal(const char* name, Dataset& list) {
+    const QString field = QString::fromLatin1(name);
+    return {field, [&list, field]() -> Value {
+                if (const auto d = heldDecimal(list, field)) return *d;
+                return QString();
+            }};
+}
+
+// The record's decimal; required.
+Column requiredDecimal(const char* name, Dataset& list) {
+    const QString field = QString::fromLatin1(name);
+    return {field, [&list, field]() -> Value {
+                if (const auto d = heldDecimal(list, field)) return *d;
+                throw BadValue();
+            }};
+}
+
+// The key of a list's current row; required, so that no record is written with a zero key.
+Value requiredKey(const Dataset& list) {
+    if (const auto key = currentKey(list)) return *key;
+    throw BadValue();
+}
+
+Column keyOf(const char* name, const Dataset& list) {
+    return {QString::fromLatin1(name), [&list] { return requiredKey(list); }};
+}
+
+Column constant(const char* name, Value value) {
+    return {QString::fromLatin1(name), [value] { return value; }};
+}
+
+// A box that holds a number or nothing.
+struct NumberBox {
+    const DBEdit* box;
+    bool whole;
+};
+
+// Text typed in a number box that is no number is refused rather than written as nothing.
+void checkNumbers(const std::vector<NumberBox>& boxes) {
+    for (const NumberBox& b : boxes) {
+        const QString typed = b.box->text().trimmed();
+        if (typed.isEmpty()) continue;
+        if (b.whole ? !wholeNumber(typed) : !Decimal::parse(typed)) throw BadValue();
+    }
+}
+
+// Sets the columns on every new record of the list that is not written yet (the one being
+// inserted and any posted by moving off it) and posts them; false when there is none.
+bool postNewRecords(Dataset& list, const std::vector<Column>& columns) {
+    std::vector<Value> values;
+    for (const Column& c : columns) values.push_back(c.value());
+    if (list.state() == Dataset::State::Insert) list.post();
+    const std::vector<int> rows = list.pendingRows();
+    for (int row : rows) {
+        list.moveTo(row);
+        list.edit();
+        for (size_t i = 0; i < columns.size(); ++i) list.field(columns[i].name).setValue(values[i]);
+        list.post();
+    }
+    return !rows.empty();
+}
+
+}  // namespace
+
+// One reference book as its write button sees it.
+struct CatalogBook {
+    QString table;
+    Dataset& list;
+    DBGrid* grid;
+    DBNavigator* navigator;
+    std::vector<Column> update = {};  // the columns the UPDATE sets, in statement order
+    std::vector<Column> insert = {};  // the columns set on a new record before it is posted
+    std::vector<NumberBox> numbers = {};
+    std::vector<DBEdit*> locked = {};
+    std::vector<DBEdit*> skyBlue = {};
+    std::vector<Step> afterUpdate = {Refit, Lock, Colour, BrowseSet, Written};
+    std::vector<Step> afterInsert = {Refit, Lock, Colour, BrowseSet, Written};
+    std::vector<Step> closing = {};  // the insert block's last step, on every press
+    std::vector<Step> updateFailed = {};
+    std::vector<Step> insertFailed = {};
+    QString updateFailText = kRefreshAndRetry;
+    QString insertFailText = kRefreshAndRetry;
+    bool clearsInsertAtEnd = false;
+};
+
+namespace {
+
+// Runs the steps in order; Failed shows failText, Relocate makes the row with the key current
+// again.
+void run(TForm1& form, const CatalogBook& book, const std::vector<Step>& steps,
+         const QString& failText = {}, std::optional<qint64> key = {}) {
+    Dataset& list = book.list;
+    for (Step step : steps) {
+        switch (step) {
+            case Refresh:
+                list.refresh();
+                break;
+            case Reopen:
+                list.close();
+                list.open();
+                break;
+            case Relocate:
+                if (key) list.locate(QStringLiteral("_ID"), *key);
+                break;
+            case Refit:
+                book.grid->autoSizeColumns();
+                break;
+            case Lock:
+                for (DBEdit* box : book.locked) box->setReadOnly(true);
+                break;
+            case Colour:
+                for (DBEdit* box : book.skyBlue) box->setColor(clSkyBlue);
+                break;
+            case BrowseSet:
+                CatalogsTab::browseSet(book.navigator);
+                break;
+            case Written:
+                dialogs().message(QStringLiteral("Записано"));
+                break;
+            case Failed:
+                dialogs().message(failText);
+                break;
+            case ClearInsert:
+                form.state.InsertFlag = 0;
+                break;
+            case RebuildStaff:
+                form.orders->fillStaffList();
+                break;
+        }
+    }
+}
+
+// An edited record: one UPDATE of the row with the current record's key, every value bound.
+void updateBlock(TForm1& form, const CatalogBook& book) {
+    WindowState& s = form.state;
+    if (!s.ModifiedFlag || s.InsertFlag) return;
+    try {
+        const Value key = requiredKey(book.list);
+        checkNumbers(book.numbers);
+        QStringList sets;
+        std::vector<Value> values;
+        for (const Column& c : book.update) {
+            sets << c.name + QStringLiteral(" = ?");
+            values.push_back(c.value());
+        }
+        values.push_back(key);
+        form.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
+                                   .arg(book.table, sets.join(QStringLiteral(", "))),
+                               values);
+        s.ModifiedFlag = 0;
+        run(form, book, book.afterUpdate, {}, *key.integer());
+    } catch (const std::exception&) {
+        run(form, book, book.updateFailed, book.updateFailText);
+    }
+}
+
+// A new record: posted to the list, which writes it as one INSERT. The closing step runs on
+// every press, inside the same guard.
+void insertBlock(TForm1& form, const CatalogBook& book) {
+    try {
+        if (form.state.InsertFlag) {
+            checkNumbers(book.numbers);
+            // A list with no new record to write fails rather than report a write of nothing.
+            if (!postNewRecords(book.list, book.insert) || !book.list.applyUpdates())
+                throw BadValue();
+            form.state.InsertFlag = 0;
+            run(form, book, book.afterInsert);
+        }
+        run(form, book, book.closing);
+    } catch (const std::exception&) {
+        run(form, book, book.insertFailed, book.insertFailText);
+    }
+}
+
+}  // namespace
+
+CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
+    : QObject(&tab), form_(form), tab_(tab) {
+    const std::pair<QPushButton*, void (CatalogWrites::*)()> handlers[] = {
+        {tab.Button1, &CatalogWrites::Button1Click},
+        {tab.Button4, &CatalogWrites::Button4Click},
+        {tab.Button16, &CatalogWrites::Button16Click},
+        {tab.Button8, &CatalogWrites::Button8Click},
+        {tab.Button6, &CatalogWrites::Button6Click},
+        {tab.Button7, &CatalogWrites::Button7Click},
+        {tab.Button15, &CatalogWrites::Button15Click},
+        {tab.Button9, &CatalogWrites::Button9Click},
+        {tab.Button12, &CatalogWrites::Button12Click},
+        {tab.Button14, &CatalogWrites::Button14Click}};
+    for (const auto& [button, handler] : handlers)
+        on(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+}
+
+// Both blocks run on every press, each with its own failure branch.
+void CatalogWrites::write(const CatalogBook& book) {
+    if (!form_.state.LoggedIn) return;
+    updateBlock(form_, book);
+    insertBlock(form_, book);
+    if (book.clearsInsertAtEnd) form_.state.InsertFlag = 0;
+}
+
+void CatalogWrites::Button1Click() {
+    CatalogsTab& t = tab_;
+    Datasets& db = form_.db;
+    write(
+        {.table = QStringLiteral("TMAGAZIN"),
+         .list = db.Sqlmagazin,
+         .grid = t.DBGrid1,
+         .navigator = t.DBNavigator1,
+         .update = {boxWholeNumber("FINT", t.DBEdit16), fieldText("FDESCR", db.Sqlmagazin, Trimmed),
+                    boxText("FFULLNAME", t.DBEdit22, Trimmed),
+                    boxText("FDOGOVOR", t.DBEdit21, Trimmed),
+                    fieldText("FADRESS", db.Sqlmagazin, Untrimmed), keyOf("FGROUP", db.SqlGMAGAZIN),
+                    keyOf("FTRANSPORT", db.SqlTRANSPORT)},
+         .insert = {constant("FUD", 0), keyOf("FGROUP", db.SqlGMAGAZIN),
+                    keyOf("FTRANSPORT", db.SqlTRANSPORT)},
+         .numbers = {{t.DBEdit16, true}},
+         .locked = {t.DBEdit2, t.DBEdit3},
+         .skyBlue = {t.DBEdit3, t.DBEdit2, t.DBEdit16, t.DBEdit20},
+         .afterUpdate = {Refresh, Refit, Lock, Colour, Reopen, BrowseSet, Relocate, Written},
+         .afterInsert = {Refresh, Refit, Lock, Colour, BrowseSet, Written},
+         .updateFailed = {BrowseSet, Failed},
+         .insertFailed = {Failed, ClearInsert, BrowseSet},
+         .updateFailText = QStringLiteral("Не записано. Ошибка ввода (не заполнены все поля). "
+                                          "Повторите после  перезагрузки программы.")});
+}
+
+void CatalogWrites::Button4Click() {
+    CatalogsTab& t = tab_;
+    Dataset& list = form_.db.SqlGMAGAZIN;
+    write({.table = QStringLiteral("TGMAGAZIN"),
+           .list = list,
+           .grid = t.DBGrid2,
+           .navigator = t.DBNavigator2,
+           .update = {fieldText("FDESCR", list, Trimmed)},
+           .insert = {constant("FUD", 0)},
+           .locked = {t.DBEdit1},
+           .skyBlue = {t.DBEdit1},
+           .afterInsert = {Refit, BrowseSet, Written},
+           .closing = {Reopen, Lock, Colour},
+           .updateFailed = {Failed, BrowseSet},
+           .insertFailed = {Failed, ClearInsert, Reopen, BrowseSet}});
+}
+
+void CatalogWrites::Button16Click() {
+    CatalogsTab& t = tab_;
+    const QString inputError =
+        QStringLiteral("Не записано. Ошибка ввода. Повторите после  перезагрузки программы.");
+    write({.table = QStringLiteral("TMARSHRUT"),
+           .list = form_.db.Sqlmarshrut,
+           .grid = t.DBGrid23,
+           .navigator = t.DBNavigator12,
+           .update = {boxText("FCLIENTS", t.DBEdit19, Trimmed),
+                      boxText("FDESCR", t.DBEdit18, Trimmed), constant("FGROUP", 1)},
+           .insert = {constant("FUD", 0), constant("FGROUP", 1)},
+           .locked = {t.DBEdit18, t.DBEdit19},
+           .skyBlue = {t.DBEdit18, t.DBEdit19},
+           .afterUpdate = {Refresh, Refit, Lock, Colour, BrowseSet, Written},
+           .afterInsert = {Refresh, Refit, Lock, Colour, BrowseSet, Written},
+           .updateFailed = {Failed, BrowseSet},
+           .insertFailed = {Failed, BrowseSet, ClearInsert, Refresh},
+           .updateFailText = inputError,
+           .insertFailText = inputError});
+}
+
+void CatalogWrites::Button8Click() {
+    CatalogsTab& t = tab_;
+    write(
+        {.table = QStringLiteral("TTRANSPORT"),
+         .list = form_.db.SqlTRANSPORT,
+         .grid = t.DBGrid5,
+         .navigator = t.DBNavigator5,
+         .update = {boxText("FDESCR", t.DBEdit6, Trimmed), boxText("FNOMERM", t.DBEdit7, Trimmed)},
+         .insert = {constant("FUD", 0)},
+         .locked = {t.DBEdit6, t.DBEdit7},
+         .skyBlue = {t.DBEdit7, t.DBEdit6},
+         .updateFailed = {Failed, BrowseSet},
+         .insertFailed = {Failed, BrowseSet, Refresh, Reopen, ClearInsert}});
+}
+
+void CatalogWrites::Button6Click() {
+    CatalogsTab& t = tab_;
+    Datasets& db = form_.db;
+    write(
+        {.table = QStringLiteral("TNOMENKL"),
+         .list = db.SqlNomenkl,
+         .grid = t.DBGrid3,
+         .navigator = t.DBNavigator3,
+         .update = {boxWholeNumber("FINT", t.DBEdit17), fieldText("FDESCR", db.SqlNomenkl, Trimmed),
+                    keyOf("FGROUP", db.SqlGNOMENKL), optionalDecimal("FCENAR", db.SqlNomenkl)},
+         .insert = {keyOf("FGROUP", db.SqlGNOMENKL), constant("FUD", 0),
+                    constant("FCENAR", Decimal())},
+         .numbers = {{t.DBEdit17, true}},
+         .locked = {t.DBEdit5},
+         .skyBlue = {t.DBEdit5},
+         .closing = {Refresh},
+         .updateFailed = {BrowseSet, Failed},
+         .insertFailed = {Failed, Refresh, ClearInsert, BrowseSet}});
+}
+
+void CatalogWrites::Button7Click() {
+    CatalogsTab& t = tab_;
+    Dataset& list = form_.db.SqlGNOMENKL;
+    write({.table = QStringLiteral("TGNOMENKL"),
+           .list = list,
+           .grid = t.DBGrid4,
+           .navigator = t.DBNavigator4,
+           .update = {fieldText("FDESCR", list, Trimmed)},
+           .insert = {constant("FUD", 0)},
+           .locked = {t.DBEdit4},
+           .skyBlue = {t.DBEdit4},
+           .closing = {Refresh},
+           .updateFailed = {BrowseSet, Failed},
+           .insertFailed = {Failed, Refresh, ClearInsert, BrowseSet}});
+}
+
+void CatalogWrites::Button15Click() {
+    CatalogsTab& t = tab_;
+    Datasets& db = form_.db;
+    write({.table = QStringLiteral("TRASCEN"),
+           .list = db.SqlRASCEN,
+           .grid = t.DBGrid20,
+           .navigator = t.DBNavigator10,
+           .update = {constant("FGMAG", 0), keyOf("FTOVAR", db.SqlNomenkl),
+                      optionalDecimal("FCENAZ", db.SqlRASCEN),
+                      optionalDecimal("FCENAR", db.SqlRASCEN),
+                      optionalDecimal("FZARP", db.SqlRASCEN)},
+           .insert = {constant("FUD", 0), constant("FGMAG", 0)},
+           .numbers = {{t.DBEdit12, false}, {t.DBEdit13, false}, {t.DBEdit14, false}},
+           .locked = {t.DBEdit12, t.DBEdit13, t.DBEdit14},
+           .skyBlue = {t.DBEdit14, t.DBEdit12, t.DBEdit13},
+           .closing = {Reopen},
+           .updateFailed = {BrowseSet, Failed},
+           .insertFailed = {Failed, Reopen, BrowseSet, ClearInsert}});
+}
+
+void CatalogWrites::Button9Click() {
+    CatalogsTab& t = tab_;
+    Dataset& list = form_.db.SqlINGRIDIENT;
+    write({.table = QStringLiteral("TINGRIDIENT"),
+           .list = list,
+           .grid = t.DBGrid13,
+           .navigator = t.DBNavigator7,
+           .update = {fieldText("FDESCR", list, Trimmed), fieldText("FIZM", list, Untrimmed)},
+           .insert = {constant("FUD", 0)},
+           .locked = {t.DBEdit9, t.DBEdit10},
+           .closing = {Refresh},
+           .updateFailed = {BrowseSet, Failed},
+           .insertFailed = {Failed, BrowseSet, Refresh, ClearInsert}});
+}
+
+void CatalogWrites::Button12Click() {
+    CatalogsTab& t = tab_;
+    Datasets& db = form_.db;
+    write({.table = QStringLiteral("TRASKLAD"),
+           .list = db.SqlRASKLAD,
+           .grid = t.DBGrid14,
+           .navigator = t.DBNavigator8,
+           .update = {optionalDecimal("FKOLVO", db.SqlRASKLAD),
+                      fieldText("FDESCR", db.SqlRASKLAD, Trimmed),
+                      keyOf("FINGRIDIENT", db.SqlINGRIDIENT), keyOf("FTOVAR", db.SqlNomenkl)},
+           .insert = {constant("FUD", 0), keyOf("FTOVAR", db.SqlNomenkl),
+                      keyOf("FINGRIDIENT", db.SqlINGRIDIENT)},
+           .numbers = {{t.DBEdit11, false}},
+           .locked = {t.DBEdit11},
+           .skyBlue = {t.DBEdit11},
+           .closing = {Refresh, BrowseSet},
+           .updateFailed = {Failed, BrowseSet},
+           .insertFailed = {Failed, Refresh, ClearInsert}});
+}
+
+void CatalogWrites::Button14Click() {
+    CatalogsTab& t = tab_;
+    Dataset& list = form_.db.Sqlschtat;
+    write({.table = QStringLiteral("TSCHTAT"),
+           .list = list,
+           .grid = t.DBGrid18,
+           .navigator = t.DBNavigator9,
+           .update = {fieldText("FSTRING", list, Trimmed), requiredDecimal("FKTU", list)},
+           .insert = {constant("FUD", 0)},
+           .numbers = {{t.DBEdit15, false}},
+           .locked = {t.DBEdit8, t.DBEdit15},
+           .skyBlue = {t.DBEdit8, t.DBEdit15},
+           .afterUpdate = {Refit, Lock, Colour, Refresh, RebuildStaff, BrowseSet, Written},
+           .afterInsert = {Refit, Lock, Colour, BrowseSet, Written, RebuildStaff},
+           .closing = {Refresh},
+           .updateFailed = {Failed, BrowseSet},
+           .insertFailed = {BrowseSet, Failed, Reopen},
+           .updateFailText = QStringLiteral("Не зафиксировано в БД. Возможно не верно указан КТУ"),
+           .clearsInsertAtEnd = true});
+}

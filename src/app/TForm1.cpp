@@ -18,6 +18,7 @@
 #include "orders/OrderTab.h"
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
+#include "reports/Tf_print_n.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -54,6 +55,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     on(orders->SpeedButton10, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
     on(orders->SpeedButton3, &QPushButton::clicked, this,
        [this] { printing->SpeedButton3Click(); });
+    on(orders->SpeedButton11, &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     on(orders->SpeedButton12, &QPushButton::clicked, this,
        [this] { printing->SpeedButton12Click(); });
 
@@ -175,3 +177,5 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::SpeedButton6Click() { terminate(); }
+
+void TForm1::SpeedButton11Click() { f_print_n->open(); }

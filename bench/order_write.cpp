@@ -244,13 +244,6 @@ class BareWrite {
     sqlite3* db_ = nullptr;
 };
 
-QString benchDir() {
-    const QByteArray chosen = qgetenv("KORVEL_BENCH_DIR");
-    if (!chosen.isEmpty()) return QString::fromLocal8Bit(chosen);
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                     : QDir::tempPath();
-}
-
 // The total wall time of the runs of one side.
 struct Timer {
     double total = 0;

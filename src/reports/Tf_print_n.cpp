@@ -43,19 +43,19 @@ Tf_print_n::Tf_print_n(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
     CheckBox2 = make<QCheckBox>(this, "CheckBox2", 316, 82, 148, 22);
     CheckBox2->setText(QStringLiteral("с просмотром"));
 
-    RadioGroup1 = groupBox(this, "RadioGroup1", QString(), 312, 112, 152, 72);
+    RadioGroup1 = groupBox(this, "RadioGroup1", QString(), 312, 108, 152, 84);
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     const char* const forms[] = {"простая", "торг12"};
     for (int i = 0; i < 2; ++i) {
         auto* choice = make<QRadioButton>(RadioGroup1, i ? "RadioGroup1Torg12" : "RadioGroup1Plain",
-                                          10, 10 + 28 * i, 132, 24);
+                                          10, -2 + 26 * i, 132, 24);
         choice->setText(QString::fromUtf8(forms[i]));
         RadioGroup1Items->addButton(choice, i);
     }
     RadioGroup1Items->button(0)->setChecked(true);
 
-    Label1 = label(this, QStringLiteral("Число копий"), 316, 196, "Label1");
-    SpinEdit1 = make<QSpinBox>(this, "SpinEdit1", 316, 216, 64, 28);
+    Label1 = label(this, QStringLiteral("Число копий"), 316, 200, "Label1");
+    SpinEdit1 = make<QSpinBox>(this, "SpinEdit1", 316, 220, 64, 28);
     SpinEdit1->setRange(1, 5);
     SpinEdit1->setValue(2);
 

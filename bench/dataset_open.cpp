@@ -1,12 +1,13 @@
-// Opening a dataset on 100,000 order rows against a bare sqlite3 prepare/step loop that reads
-// every value of the same query into an owned container. Prints the time ratio and the memory
-// the rows take (heap bytes in use while they are held).
+// Opening a dataset on 100,000 order rows against two bare sqlite3 prepare/step loops over the
+// same query: one that reads every value into an owned container (each text a string of its own,
+// where the dataset shares equal texts), and the floor, one that only steps and reads every value
+// in place. Prints the time ratios and the memory the rows take (heap bytes in use while they are
+// held).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include <variant>
 #include <vector>
 
+#include "StepAndRead.h"
 #include "data/Dataset.h"
+#include "data/Schema.h"
 
 namespace {
 
@@ -33,11 +36,9 @@ void check(int rc, sqlite3* db) {
 class OrdersDb {
   public:
     OrdersDb() {
-        QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-        if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
+        createFromSchema(path());
         sqlite3* db = nullptr;
         check(sqlite3_open(path().toUtf8().constData(), &db), db);
-        check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v2(db,
@@ -132,6 +133,21 @@ std::deque<BareValue> bareRead(sqlite3* db) {
     return cells;
 }
 
+sqlite3_int64 floorRead(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr), db);
+    const int64_t sum = stepAndRead(stmt);
+    sqlite3_finalize(stmt);
+    return sum;
+}
+
+void BM_SqliteStepFloor(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(floorRead(db));
+    sqlite3_close(db);
+}
+
 void BM_BareSqliteLoop(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -167,16 +183,16 @@ double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_BareSqliteLoop)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(6)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_DatasetOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(6)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
+void fastestOfSix(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->Repetitions(6)
+        ->ComputeStatistics("min", fastest)
+        ->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_SqliteStepFloor)->Apply(fastestOfSix);
+BENCHMARK(BM_BareSqliteLoop)->Apply(fastestOfSix);
+BENCHMARK(BM_DatasetOpen)->Apply(fastestOfSix);
 
 // Console output plus the fastest real time of every benchmark, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -202,11 +218,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto bare = reporter.realTime.find("BM_BareSqliteLoop");
     const auto dataset = reporter.realTime.find("BM_DatasetOpen");
-    if (bare != reporter.realTime.end() && dataset != reporter.realTime.end())
-        std::printf("Dataset open / bare loop: %.2f (target: at most 1.5)\n",
+    const auto bare = reporter.realTime.find("BM_BareSqliteLoop");
+    const auto floor = reporter.realTime.find("BM_SqliteStepFloor");
+    const auto end = reporter.realTime.end();
+    if (dataset != end && bare != end)
+        std::printf("Dataset open / bare loop that copies every text: %.2f (target: at most 1.5)\n",
                     dataset->second / bare->second);
+    if (dataset != end && floor != end)
+        std::printf("Dataset open / floor, the loop that only steps and reads: %.2f\n",
+                    dataset->second / floor->second);
     benchmark::Shutdown();
     return 0;
 }

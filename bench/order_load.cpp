@@ -15,8 +15,10 @@
 #include <stdexcept>
 
 #include "QtBenchMain.h"
+#include "StepAndRead.h"
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "data/Schema.h"
 #include "orders/OrderTab.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/TStringGrid.h"
@@ -66,11 +68,9 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
 
 // korvel.db with the recipients, the products, one transport and one order per grid cell.
 void makeDatabase(const QString& path) {
-    QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-    if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
+    createFromSchema(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, QString::fromUtf8(schema.readAll()));
     exec(db, QStringLiteral("begin"));
     exec(db, QStringLiteral("insert into TTRANSPORT (FDESCR, FUD) values ('Газель', 0)"));
     sqlite3_stmt* recipient =
@@ -111,25 +111,7 @@ int64_t readAll(sqlite3* db, const char* sql, bool bindDateAndShift) {
         sqlite3_bind_text(st, 1, date.constData(), int(date.size()), SQLITE_STATIC);
         sqlite3_bind_int(st, 2, kShift);
     }
-    int64_t sum = 0;
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    sum += sqlite3_column_int64(st, c);
-                    break;
-                case SQLITE_FLOAT:
-                    sum += int64_t(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_TEXT:
-                    sum += reinterpret_cast<const char*>(sqlite3_column_text(st, c))[0];
-                    sum += sqlite3_column_bytes(st, c);
-                    break;
-                default:
-                    break;
-            }
-        }
+    const int64_t sum = stepAndRead(st);
     sqlite3_finalize(st);
     return sum;
 }

@@ -1,10 +1,12 @@
 // The grid write of 300 recipients by 100 products, half the cells filled, into a database without
-// orders, against a bare sqlite3 program that runs the same queries and statements (each committed
-// by itself) on a copy of the same database. Both run in every iteration, in turn; the counters
-// give the ratio of their total times and the statements per second of each.
+// orders, against its floor: a bare sqlite3 program that runs the same queries and statements in
+// one transaction on a copy of the same database. Both run in every iteration, in turn; the
+// counters give the ratio of their total times and the statements per second of each.
 //
-// The database lives on a tmpfs (/dev/shm) unless KORVEL_BENCH_DIR names another folder. The
-// argument selects the schema as it is (0) or with indexes on the looked-up columns (1).
+// The first argument selects the schema as it is (0) or with indexes on the looked-up columns (1);
+// the second the folder of the database: in memory (0: a tmpfs, /dev/shm, unless KORVEL_BENCH_DIR
+// names another folder) or on disk (1: the working directory, unless KORVEL_BENCH_DISK_DIR names
+// another folder).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,6 +20,7 @@
 
 #include "QtBenchMain.h"
 #include "data/Datasets.h"
+#include "data/Schema.h"
 #include "orders/OrderWriter.h"
 #include "widgets/TStringGrid.h"
 
@@ -53,11 +56,9 @@ QString cellText(int i, int j) {
 
 // The database before the write: books filled, no orders.
 void makeDatabase(const QString& path, bool indexed) {
+    createFromSchema(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-    if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
-    execScript(db, QString::fromUtf8(schema.readAll()));
     QString fill = QStringLiteral("begin;");
     for (int i = 1; i <= kRecipients; ++i)
         fill += QStringLiteral(
@@ -85,8 +86,8 @@ void makeDatabase(const QString& path, bool indexed) {
     sqlite3_close(db);
 }
 
-// The same queries and statements as the writer, on one connection, each prepared, bound, run and
-// finalized; only the first row of a look-up is read.
+// The same queries and statements as the writer, in one transaction on one connection, each
+// prepared, bound, run and finalized; only the first row of a look-up is read.
 class BareWrite {
   public:
     explicit BareWrite(const QString& path) {
@@ -97,6 +98,7 @@ class BareWrite {
     long statements = 0;
 
     void run() {
+        check(db_, sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr));
         exec("delete from TRABOTA where FDATE=? and FSMENA=?",
              [&](Stmt& s) { s.text(kDateText).integer(kShift); });
         for (int i = 1; i <= kRecipients; ++i)
@@ -105,6 +107,7 @@ class BareWrite {
             exec("insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?,?,?,?)",
                  [&](Stmt& s) { s.integer(w).text(kDateText).integer(kShift).real(1.0); });
         for (int i = 1; i <= kRecipients; ++i) writeDocument(i);
+        check(db_, sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr));
     }
 
   private:
@@ -244,6 +247,14 @@ class BareWrite {
     sqlite3* db_ = nullptr;
 };
 
+QString benchDir(bool onDisk) {
+    const QByteArray chosen = qgetenv(onDisk ? "KORVEL_BENCH_DISK_DIR" : "KORVEL_BENCH_DIR");
+    if (!chosen.isEmpty()) return QString::fromLocal8Bit(chosen);
+    if (onDisk) return QDir::currentPath();
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                     : QDir::tempPath();
+}
+
 // The total wall time of the runs of one side.
 struct Timer {
     double total = 0;
@@ -261,7 +272,7 @@ struct Timer {
 };
 
 void BM_OrderWrite(benchmark::State& state) {
-    QTemporaryDir dir(benchDir() + QStringLiteral("/korvel_bench_XXXXXX"));
+    QTemporaryDir dir(benchDir(state.range(1) != 0) + QStringLiteral("/korvel_bench_XXXXXX"));
     const QString pristine = dir.filePath(QStringLiteral("pristine.db"));
     const QString work = dir.filePath(QStringLiteral("korvel.db"));
     makeDatabase(pristine, state.range(0) != 0);
@@ -285,7 +296,7 @@ void BM_OrderWrite(benchmark::State& state) {
     long statements = 0;
     int round = 0;
     for (auto _ : state) {
-        const auto runBare = [&] {
+        const auto runFloor = [&] {
             fresh();
             bare.time([&] {
                 BareWrite write(work);
@@ -309,27 +320,27 @@ void BM_OrderWrite(benchmark::State& state) {
                 writer.time([&] { OrderWriter(db, log, kDate, kShift).write(grid, kStaff); }));
         };
         if (round++ % 2) {
-            runBare();
+            runFloor();
             runWriter();
         } else {
             runWriter();
-            runBare();
+            runFloor();
         }
     }
     const double n = double(state.iterations());
     state.counters["writer_ms"] = writer.total / n * 1000;
-    state.counters["bare_ms"] = bare.total / n * 1000;
+    state.counters["floor_ms"] = bare.total / n * 1000;
     state.counters["ratio"] = writer.total / bare.total;
     state.counters["writer_stmts/s"] = double(statements) * n / writer.total;
-    state.counters["bare_stmts/s"] = double(statements) * n / bare.total;
+    state.counters["floor_stmts/s"] = double(statements) * n / bare.total;
     state.counters["statements"] = double(statements);
 }
 
 }  // namespace
 
 BENCHMARK(BM_OrderWrite)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"indexed", "disk"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);

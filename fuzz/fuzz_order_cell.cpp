@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "Check.h"
+#include "data/Trim.h"
 #include "orders/OrderCell.h"
-#include "orders/Trim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
           libsimpleini-dev libgtest-dev libbenchmark-dev fonts-liberation2 poppler-utils
-          xvfb xauth)
+          xvfb xauth clang-format)
 
 install_missing() {
     local missing=()
@@ -17,7 +17,8 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# Extra arguments go to CMake (scripts/test turns warnings into errors).
 build() {
-    cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$ROOT/build" -j"$(nproc)"
 }

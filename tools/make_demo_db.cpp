@@ -1,8 +1,6 @@
 // Makes a demo database from the schema: make_demo_db <schema.sql> <korvel.db>
 // An existing database file is never overwritten.
 
-#include <sqlite3.h>
-
 #include <QDate>
 #include <QFile>
 #include <QStringList>
@@ -11,28 +9,12 @@
 
 #include "data/Dataset.h"
 #include "data/IdList.h"
+#include "data/Schema.h"
 
 namespace {
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 Decimal dec(const char* commaText) { return *Decimal::parse(text(commaText)); }
-
-// Creates the file and runs the schema script in it.
-void createFromSchema(const QString& schemaPath, const QString& dbPath) {
-    QFile schema(schemaPath);
-    if (!schema.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + schemaPath.toStdString());
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(dbPath.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    char* err = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, &err);
-    const std::string message = err ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error(message);
-}
 
 // Inserts rows through the statement runner, every value bound.
 class Filler {
@@ -207,7 +189,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        createFromSchema(schemaPath, dbPath);
+        createFromSchema(dbPath, schemaPath);
         Filler filler(dbPath);
         filler.run(QStringLiteral("BEGIN"));
         fill(filler);

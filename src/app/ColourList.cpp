@@ -1,15 +1,16 @@
 #include "app/ColourList.h"
 
+#include "data/Trim.h"
 #include "widgets/CheckListBox.h"
 
 QString colourListText(const CheckListBox& list) {
     QString text = QStringLiteral("0");
     for (int i = 0; i < list.count(); ++i)
-        if (list.checked(i)) text += QLatin1Char(';') + list.itemText(i).trimmed();
+        if (list.checked(i)) text += QLatin1Char(';') + trimText(list.itemText(i));
     return text;
 }
 
 bool inColourList(const QString& name, const QString& list) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = trimText(name);
     return !trimmed.isEmpty() && list.contains(trimmed);
 }

@@ -5,7 +5,8 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
-#include "catalogs/CatalogsTab.h"
+#include "data/IdList.h"
+#include "data/Indexes.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
@@ -28,9 +29,9 @@ void TForm1::SpeedButton10Click() {
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
     walk(db.Sqlschtat, [this] {
-        orders->CheckListBox1->addCheckItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText() +
-                                            QStringLiteral("  ") +
-                                            db.Sqlschtat.field(QStringLiteral("FSTRING")).asText());
+        orders->CheckListBox1->addCheckItem(
+            keyedItem(db.Sqlschtat.field(QStringLiteral("_ID")).asText(),
+                      db.Sqlschtat.field(QStringLiteral("FSTRING")).asText()));
     });
     state.YellowList = yellow;
     state.GreenList = green;
@@ -43,6 +44,7 @@ void TForm1::SpeedButton10Click() {
 // Opens the reference books and today's orders; any failure is reported once and the steps
 // after it are skipped.
 void TForm1::StartBD() {
+    createMissingIndexes();
     try {
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD = 0 order by FINT"));
         db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD <> 1"));
@@ -59,13 +61,24 @@ void TForm1::StartBD() {
         db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD = 0"));
         db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD = 0 order by FSTRING"));
         db.SqlRASCEN.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
-        const CatalogsTab& c = *catalogs;
-        for (DBGrid* g : {c.DBGrid1, c.DBGrid2, c.DBGrid3, c.DBGrid4, c.DBGrid5, reports->DBGrid6,
-                          orders->DBGrid12, c.DBGrid13, c.DBGrid14, c.DBGrid15, c.DBGrid18})
-            g->autoSizeColumns();
+        for (const Tab* tab : tabs())
+            for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
         reports->SpeedButton5->setEnabled(true);
         reports->SpeedButton7->setEnabled(true);
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
     }
+}
+
+// The indexes that the file lacks are built before the first query needs them; on a file of many
+// years this takes minutes, once.
+void TForm1::createMissingIndexes() {
+    MissingIndexes missing(db.Sqlexe.fileName());
+    if (missing.empty()) return;
+    const std::unique_ptr<Progress> progress = dialogs().progress(
+        QStringLiteral("Создаются индексы базы данных, чтобы заявки и документы находились "
+                       "быстро.\nЭто делается один раз; на большой базе может занять несколько "
+                       "минут."),
+        0);
+    missing.create([&] { progress->setValue(0); });
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "app/ProgramDir.h"
+
 namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("Crypted");
@@ -66,7 +68,7 @@ bool passwordMatches(const QString& typed, const std::optional<QString>& loginPa
 }
 
 std::optional<QString> defaultPassword(const QString& programDir) {
-    QFile file(programDir + QStringLiteral("korvel_default_password"));
+    QFile file(programDir + kDefaultPasswordFile);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/Tab.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
 // The "Сервис" tab: a short guide and a picture.
-class ServiceTab {
+class ServiceTab : public Tab {
   public:
     explicit ServiceTab(QWidget* page);
 

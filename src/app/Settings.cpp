@@ -15,9 +15,10 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "app/ProgramDir.h"
+
 namespace {
 
-const QString kFileName = QStringLiteral("korvel_l.ini");
 // Far more than any settings file holds; a larger file is not read into memory.
 constexpr qint64 kMaxFileSize = 16 << 20;
 
@@ -111,8 +112,8 @@ class Ini {
 Settings::Settings(const QString& fileName) : fileName_(fileName) {}
 
 QString Settings::locate(const QString& programDir) {
-    const QString inProgramDir = programDir + kFileName;
-    return QFile::exists(inProgramDir) ? inProgramDir : kFileName;
+    const QString inProgramDir = programDir + kSettingsFile;
+    return QFile::exists(inProgramDir) ? inProgramDir : kSettingsFile;
 }
 
 std::optional<QString> Settings::value(const QString& section, const QString& key) const {

@@ -12,7 +12,9 @@
 #include "app/ProgramDir.h"
 #include "app/Settings.h"
 #include "app/TForm1.h"
+#include "data/IdList.h"
 #include "data/Walk.h"
+#include "reports/Templates.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -20,18 +22,6 @@
 #include "widgets/EventGuard.h"
 
 namespace {
-
-struct TemplateRow {
-    const char* edit;
-    const char* tick;
-    const char* caption;
-};
-
-constexpr TemplateRow kTemplateRows[] = {
-    {"Edit8", "chbx_1", "Сводная транспорта"}, {"Edit9", "chbx_2", "Маршрутный лист"},
-    {"Edit10", "chbx_3", "Накладная"},         {"Edit11", "chbx_4", "Сводная смены"},
-    {"Edit12", "chbx_5", "Торг 12"},
-};
 
 constexpr const char* kDatabaseCaption = "База данных (файл)";
 constexpr const char* kFirmCaption = "Наименование,ИНН и т.д.";
@@ -73,14 +63,14 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     QCheckBox** ticks[] = {&chbx_1, &chbx_2, &chbx_3, &chbx_4, &chbx_5};
     for (int i = 0; i < 5; ++i) {
         const int top = 8 + i * 30;
-        QLabel* caption = label(forms, text(kTemplateRows[i].caption), 8, top + 4);
+        QLabel* caption = label(forms, text(kTemplates[i].caption), 8, top + 4);
         if (i == 0) {
             Label28 = caption;
             Label28->setObjectName(QStringLiteral("Label28"));
         }
-        *edits[i] = make<QLineEdit>(forms, kTemplateRows[i].edit, 150, top, 514, 24);
+        *edits[i] = make<QLineEdit>(forms, kTemplates[i].edit, 150, top, 514, 24);
         (*edits[i])->setToolTip(QStringLiteral("Двойной щелчок - выбрать файл шаблона"));
-        *ticks[i] = make<QCheckBox>(forms, kTemplateRows[i].tick, 674, top + 2, 22, 20);
+        *ticks[i] = make<QCheckBox>(forms, kTemplates[i].tick, 674, top + 2, 22, 20);
         QLineEdit* edit = *edits[i];
         QCheckBox* tick = *ticks[i];
         new DoubleClick(edit, [this, edit] { EditDblClick(edit); });
@@ -122,9 +112,9 @@ std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
     std::vector<std::pair<QString, QString>> texts = {{text(kDatabaseCaption), Edit2->text()},
                                                       {text(kFirmCaption), Edit6->text()},
                                                       {text(kAddressCaption), Edit7->text()}};
-    const QLineEdit* templates[] = {Edit8, Edit9, Edit10, Edit11, Edit12};
-    for (int i = 0; i < 5; ++i)
-        texts.emplace_back(text(kTemplateRows[i].caption), templates[i]->text());
+    const auto templates = templateEdits();
+    for (size_t i = 0; i < templates.size(); ++i)
+        texts.emplace_back(text(kTemplates[i].caption), templates[i]->text());
     const CheckListBox* lists[] = {CheckListBox2, CheckListBox3, CheckListBox4};
     for (int i = 0; i < 3; ++i)
         if (lists[i]->count() > 0)
@@ -149,11 +139,8 @@ void SettingsTab::Button5Click() {
         ini.write(QStringLiteral("User"), QStringLiteral("Passwd"), hashPassword(Edit5->text()));
     writeText("Firm", "NameFirm", Edit6);
     writeText("Firm", "AdressFirm", Edit7);
-    writeText("Forms", "svodz", Edit8);
-    writeText("Forms", "svods", Edit11);
-    writeText("Forms", "m_list", Edit9);
-    writeText("Forms", "nakl", Edit10);
-    writeText("Forms", "torg12", Edit12);
+    const auto edits = templateEdits();
+    for (size_t i = 0; i < edits.size(); ++i) writeText("Forms", kTemplates[i].key, edits[i]);
     const QString items = QStringLiteral("items");
     ini.write(items, QStringLiteral("top"), QString::number(form_.y()));
     ini.write(items, QStringLiteral("left"), QString::number(form_.x()));
@@ -179,9 +166,8 @@ void SettingsTab::fillColourLists(Dataset& recipients) {
     for (const auto& [list, colours] : lists) {
         walk(recipients, [&, list = list, colours = colours] {
             const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
-            list->addCheckItem(
-                recipients.field(QStringLiteral("_ID")).asText() + QStringLiteral("  ") + name,
-                inColourList(name, *colours));
+            list->addCheckItem(keyedItem(recipients.field(QStringLiteral("_ID")).asText(), name),
+                               inColourList(name, *colours));
         });
     }
 }

@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <utility>
 #include <vector>
+
+#include "app/Tab.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +18,8 @@ class Dataset;
 class TForm1;
 
 // The settings tab "Настройки": the settings file's values and "Сохранить настройки".
-class SettingsTab : public QObject {
+class SettingsTab : public QObject, public Tab {
+    Q_OBJECT
   public:
     SettingsTab(TForm1& form, QWidget* page);
 
@@ -36,6 +40,10 @@ class SettingsTab : public QObject {
     // Template paths: transport summary, route sheet, invoice, shift summary, TORG-12.
     QLineEdit *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
     QCheckBox *chbx_1, *chbx_2, *chbx_3, *chbx_4, *chbx_5;
+    // The template path boxes in the order of the templates table.
+    std::array<QLineEdit*, 5> templateEdits() const {
+        return {Edit8, Edit9, Edit10, Edit11, Edit12};
+    }
     QLabel* Label28;        // "Сводная транспорта"
     QPushButton* Button10;  // "Редактировать отмеченный шаблон печати"
     CheckListBox* CheckListBox2;  // yellow

@@ -19,6 +19,7 @@
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
 #include "reports/Tf_print_n.h"
+#include "reports/Templates.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -74,7 +75,7 @@ void TForm1::FormCreate() {
     reports->DateEdit5->setDate(QDate::currentDate());
     reports->DateEdit6->setDate(QDate::currentDate());
     state.ProgramDir = programFolder();
-    settings->Edit2->setText(state.ProgramDir + QStringLiteral("korvel.db"));
+    settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
     db.setFileName(settings->Edit2->text());
     ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
     readLoginPassword();
@@ -82,18 +83,10 @@ void TForm1::FormCreate() {
                                        QStringLiteral("Наименование фирмы")));
     settings->Edit7->setText(
         ini->read(QStringLiteral("Firm"), QStringLiteral("AdressFirm"), QStringLiteral("Адрес")));
-    struct Template {
-        QLineEdit* edit;
-        const char* key;
-        const char* defaultFile;
-    };
-    for (const Template& t : {Template{settings->Edit8, "svodz", "svodz.lrf"},
-                              Template{settings->Edit9, "m_list", "m_list.lrf"},
-                              Template{settings->Edit10, "nakl", "naklA4.lrf"},
-                              Template{settings->Edit11, "svods", "svods.lrf"},
-                              Template{settings->Edit12, "torg12", "torg12.lrf"}})
-        t.edit->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(t.key),
-                                  state.ProgramDir + QLatin1String(t.defaultFile)));
+    const auto edits = settings->templateEdits();
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(kTemplates[i].key),
+                                    state.ProgramDir + QLatin1String(kTemplates[i].file)));
     readGeometry();
     if (ini->read(QStringLiteral("items"), QStringLiteral("personal"), QStringLiteral("1")) == "0")
         settings->chbx_personal->setChecked(false);
@@ -116,10 +109,9 @@ void TForm1::readLoginPassword() {
     if (!stored) {
         state.LoginPassword = fallback;
         if (!fallback)
-            throw std::runtime_error(
-                QStringLiteral("Не задан пароль по умолчанию: нет файла %1korvel_default_password")
-                    .arg(state.ProgramDir)
-                    .toStdString());
+            throw std::runtime_error(QStringLiteral("Не задан пароль по умолчанию: нет файла %1")
+                                         .arg(state.ProgramDir + kDefaultPasswordFile)
+                                         .toStdString());
         return;
     }
     state.LoginPassword = stored;
@@ -136,21 +128,17 @@ void TForm1::readGeometry() {
     resize(ini->readInt(items, QStringLiteral("Width"), 1019), height());
 }
 
-void TForm1::Personals(bool staffOn) { orders->Personals(staffOn); }
+std::vector<Tab*> TForm1::tabs() const {
+    return {orders, catalogs, settings, reports, service.get()};
+}
 
 void TForm1::applyStaffOption() {
-    const bool on = settings->chbx_personal->isChecked();
-    setTabVisible(catalogs->PageControl2, catalogs->TabSheet13, on);
-    setTabVisible(reports->PageControl3, reports->TabSheet14, on);
-    orders->CheckListBox1->setVisible(on);
-    Personals(on);
+    for (Tab* tab : tabs()) tab->applyOption(Option::Staff, settings->chbx_personal->isChecked());
 }
 
 void TForm1::applyIngredientOption() {
-    const bool on = settings->chbx_ingredient->isChecked();
-    setTabVisible(catalogs->PageControl2, catalogs->TabSheet11, on);
-    setTabVisible(catalogs->PageControl2, catalogs->TabSheet12, on);
-    setTabVisible(reports->PageControl3, reports->TabSheet9, on);
+    for (Tab* tab : tabs())
+        tab->applyOption(Option::Ingredient, settings->chbx_ingredient->isChecked());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

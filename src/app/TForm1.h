@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/WindowState.h"
 #include "data/Datasets.h"
@@ -15,6 +16,7 @@ class Printing;
 class ReportsTab;
 class ServiceTab;
 class SettingsTab;
+class Tab;
 class Settings;
 class Tf_podbor;
 class Tf_print_n;
@@ -23,6 +25,7 @@ class TForm2;
 // The main window: owner of every dataset, the tabs and the window-wide state. Creating it runs
 // FormCreate; an error there is shown and the window opens all the same.
 class TForm1 : public QWidget {
+    Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -52,8 +55,10 @@ class TForm1 : public QWidget {
     std::function<void()> terminate;
 
     void FormCreate();
+    // The five tabs in their order.
+    std::vector<Tab*> tabs() const;
+
     void FormResize();
-    void Personals(bool staffOn);
     void applyStaffOption();
     void applyIngredientOption();
     void BitBtn1Click();
@@ -68,5 +73,6 @@ class TForm1 : public QWidget {
 
   private:
     void readLoginPassword();
+    void createMissingIndexes();
     void readGeometry();
 };

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "app/TForm1.h"
+#include "widgets/Bounds.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 
@@ -97,4 +98,45 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page) {
     for (DBGrid* g :
          {DBGrid5, DBGrid2, DBGrid1, DBGrid4, DBGrid3, DBGrid21, DBGrid20, DBGrid13, DBGrid18})
         g->setReadOnly(true);
+}
+
+void CatalogsTab::layOut(const WindowSize& size) {
+    const int H = size.H, PW = size.PW;
+    setTop(GroupBox11, H - 285);
+    setWidth(GroupBox11, size.W - leftOf(GroupBox11) - 10);
+    for (QLineEdit* e : {DBEdit22, DBEdit21, DBEdit3})
+        setWidth(e, widthOf(GroupBox11) - leftOf(e) - 5);
+    setHeight(DBGrid1, topOf(GroupBox11) - topOf(DBGrid1) - 5);
+    setWidth(DBGrid1, PW - leftOf(DBGrid1) - 20);
+    setTop(GroupBox12, H - 235);
+    setHeight(DBGrid3, topOf(GroupBox12) - topOf(DBGrid3) - 5);
+    setWidth(DBGrid3, PW - leftOf(DBGrid3) - 20);
+    setTop(GroupBox13, H - 210);
+    setHeight(DBGrid21, topOf(GroupBox13) - topOf(DBGrid21) - 5);
+    setHeight(DBGrid20, heightOf(DBGrid21));
+    setTop(GroupBox14, H - 210);
+    setTop(GroupBox15, H - 210);
+    setHeight(DBGrid13, topOf(GroupBox14) - topOf(DBGrid13) - 5);
+    setHeight(DBGrid14, heightOf(DBGrid13));
+    setHeight(DBGrid15, heightOf(DBGrid13));
+    const int L = (PW - leftOf(DBGrid15)) / 2;
+    setWidth(DBGrid14, L);
+    setLeft(DBGrid14, L + leftOf(DBGrid15) - 15);
+    setWidth(DBGrid15, L - 20);
+    setLeft(Label13, leftOf(DBGrid14) + 60);
+    setLeft(GroupBox15, leftOf(DBGrid14) + 3);
+}
+
+// Staff accounting shows "Персонал"; ingredient accounting "Расценки" and "Раскладки".
+void CatalogsTab::applyOption(Option option, bool on) {
+    if (option == Option::Staff) {
+        setTabVisible(PageControl2, TabSheet13, on);
+    } else {
+        setTabVisible(PageControl2, TabSheet11, on);
+        setTabVisible(PageControl2, TabSheet12, on);
+    }
+}
+
+std::vector<DBGrid*> CatalogsTab::gridsToFit() const {
+    return {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, DBGrid13, DBGrid14, DBGrid15, DBGrid18};
 }

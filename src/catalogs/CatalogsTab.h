@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "app/Tab.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -11,9 +13,14 @@ class DBGrid;
 class TForm1;
 
 // The reference-book tab "Справочники" with its six sub-tabs.
-class CatalogsTab : public QObject {
+class CatalogsTab : public QObject, public Tab {
+    Q_OBJECT
   public:
     CatalogsTab(TForm1& form, QWidget* page);
+
+    void layOut(const WindowSize& size) override;
+    void applyOption(Option option, bool on) override;
+    std::vector<DBGrid*> gridsToFit() const override;
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"

@@ -110,6 +110,17 @@ class CellReader {
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
 };
 
+// A double keeps four decimals exactly below 2^39; a whole decimal goes in as an integer instead.
+constexpr int64_t kExactDoubleUnits = (int64_t(1) << 39) * Decimal::kScale;
+
+// Whether a decimal reads back from the database as itself.
+bool storesExactly(Decimal d) {
+    if (d.isWhole())
+        return d.units() / Decimal::kScale > -kDecimalLimit &&
+               d.units() / Decimal::kScale < kDecimalLimit;
+    return d.units() > -kExactDoubleUnits && d.units() < kExactDoubleUnits;
+}
+
 void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     if (const qint64* i = v.integer()) {
         sqlite3_bind_int64(stmt, index, *i);
@@ -227,11 +238,7 @@ void Dataset::open() {
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(db)));
     if (!st.stmt) fail(QStringLiteral("The statement returns no rows"));
-    if (sqlite3_bind_parameter_count(st.stmt) != int(params_.size()))
-        fail(QStringLiteral("The statement has %1 parameters, %2 values were given")
-                 .arg(sqlite3_bind_parameter_count(st.stmt))
-                 .arg(params_.size()));
-    for (size_t i = 0; i < params_.size(); ++i) bindValue(st.stmt, int(i) + 1, params_[i]);
+    bind(st.stmt, params_);
 
     std::deque<Value> cells;
     int rows = 0;
@@ -515,6 +522,19 @@ std::optional<qint64> Dataset::insertInTransaction(const QString& insert,
     return std::nullopt;
 }
 
+void Dataset::bind(sqlite3_stmt* stmt, const std::vector<Value>& params) const {
+    if (sqlite3_bind_parameter_count(stmt) != int(params.size()))
+        fail(QStringLiteral("The statement has %1 parameters, %2 values were given")
+                 .arg(sqlite3_bind_parameter_count(stmt))
+                 .arg(params.size()));
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (const Decimal* d = params[i].decimal(); d && !storesExactly(*d))
+            fail(QStringLiteral("The number %1 cannot be stored exactly")
+                     .arg(d->toPlainString(QLatin1Char('.'))));
+        bindValue(stmt, int(i) + 1, params[i]);
+    }
+}
+
 void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     if (sql.trimmed().isEmpty()) return;
     sqlite3* db = connection();
@@ -523,11 +543,7 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(db)));
     if (!st.stmt) return;
-    if (sqlite3_bind_parameter_count(st.stmt) != int(params.size()))
-        fail(QStringLiteral("The statement has %1 parameters, %2 values were given")
-                 .arg(sqlite3_bind_parameter_count(st.stmt))
-                 .arg(params.size()));
-    for (size_t i = 0; i < params.size(); ++i) bindValue(st.stmt, int(i) + 1, params[i]);
+    bind(st.stmt, params);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }

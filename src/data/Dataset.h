@@ -11,6 +11,7 @@
 #include "data/Value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 enum class FieldKind { Integer, Text, Decimal, Date };
 
@@ -130,6 +131,8 @@ class Dataset : public QObject {
     void readFields(Statement& st);
     bool editing() const { return state_ == State::Edit || state_ == State::Insert; }
     int endEdit();
+    // Binds the values in order; a decimal that would not read back as itself fails.
+    void bind(sqlite3_stmt* stmt, const std::vector<Value>& params) const;
     void setCurrent(int row);
     void addRow(int row);
     void setFieldValue(int column, const Value& v);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -91,6 +92,8 @@ QString Decimal::toString() const {
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
-    const __int128 product = __int128(units_) * other.units_;
-    return Decimal(int64_t(product / kScale));
+    const __int128 units = __int128(units_) * other.units_ / kScale;
+    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
+        throw std::overflow_error("a product out of the decimal range");
+    return Decimal(int64_t(units));
 }

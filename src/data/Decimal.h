@@ -30,7 +30,7 @@ class Decimal {
     // All significant decimals (up to four) with the given separator, no trailing zeros.
     QString toPlainString(QChar separator = QLatin1Char(',')) const;
 
-    // Product cut toward zero to four decimals.
+    // Product cut toward zero to four decimals; std::overflow_error when it leaves the range.
     Decimal mulTruncated(Decimal other) const;
 
     constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "data/DatabaseError.h"
+#include "data/Trim.h"
 
 std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
     std::vector<Value> ids;
@@ -22,4 +23,15 @@ QString parameterMarks(size_t count) {
     QString marks;
     for (size_t i = 0; i < count; ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
     return marks;
+}
+
+QString keyedItem(const QString& id, const QString& name) {
+    return id + QStringLiteral("  ") + name;
+}
+
+std::optional<qint64> itemKey(const QString& item) {
+    bool ok = false;
+    const qint64 key = trimText(item).section(QLatin1Char(' '), 0, 0).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return key;
 }

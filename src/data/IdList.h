@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "data/Value.h"
@@ -12,3 +13,9 @@ std::vector<Value> parseIdList(const QString& text, const QString& datasetName);
 
 // "?,?,?": one parameter mark per value, for an IN list (an empty IN list selects no row).
 QString parameterMarks(size_t count);
+
+// A check-list item of a record: its id, two spaces and its name ("7  Иванов").
+QString keyedItem(const QString& id, const QString& name);
+// The id of such an item: its trimmed text up to the first space; nullopt when that is not a
+// whole number.
+std::optional<qint64> itemKey(const QString& item);

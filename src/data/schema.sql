@@ -1,5 +1,5 @@
--- Tables and view of korvel.db. The program never creates them; the tests and the demo
--- database do. Declared types tell the dataset layer the kind of each column:
+-- Tables, view and indexes of korvel.db. The program never creates the tables; the tests and the
+-- demo database do. Declared types tell the dataset layer the kind of each column:
 -- INTEGER, VARCHAR(n) (text of up to n characters), DECIMAL(15,4) and DATE ("YYYY-MM-DD").
 
 CREATE TABLE TZAKAZ (
@@ -134,3 +134,12 @@ FROM TZAKAZ z
 JOIN TRASKLAD r ON r.FTOVAR = z.FTOVAR
 WHERE z.FUD = 0 AND r.FUD = 0
 GROUP BY z.FDATE, r.FINGRIDIENT, r.FDESCR, z.FSMENA;
+
+-- Indexes for the look-ups by date and shift and by product. The program creates any of them that
+-- a file lacks when it opens the file at the login. The orders' index serves the orders of a date
+-- (login), of a date and shift (grid load), of a recipient in them (documents, selection window)
+-- and of one grid cell (grid write).
+CREATE INDEX IF NOT EXISTS IZAKAZ_DATE ON TZAKAZ (FDATE, FSMENA, FMAGAZIN, FTOVAR);
+CREATE INDEX IF NOT EXISTS IDOCUMENT_DATE ON Tdocument (fdate, fsmena, fclient, ftransport);
+CREATE INDEX IF NOT EXISTS IRABOTA_DATE ON TRABOTA (FDATE, FSMENA);
+CREATE INDEX IF NOT EXISTS IRASCEN_TOVAR ON TRASCEN (FTOVAR);

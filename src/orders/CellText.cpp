@@ -1,6 +1,7 @@
 #include "orders/CellText.h"
 
 #include "data/Dataset.h"
+#include "data/Trim.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ int digitCount(QStringView text, bool significant) {
 QString quantityText(const Value& value) {
     if (const Decimal* d = value.decimal()) return d->toPlainString();
     return valueText(value);
+}
+
+QString orderCellText(const Value& quantity, const Value& returns) {
+    const QString q = quantityText(quantity);
+    const QString r = quantityText(returns);
+    return r == u"0" ? q : trimText(q + u'-' + r);
 }
 
 bool cellTextFits(const QString& text) {

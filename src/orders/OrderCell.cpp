@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "orders/Trim.h"
+#include "data/Trim.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/ColourList.h"
 #include "app/KeyFilters.h"
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "orders/OrderTab.h"
 #include "orders/Tf_podbor.h"
-#include "orders/Trim.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 

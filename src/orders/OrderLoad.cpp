@@ -7,10 +7,11 @@
 
 #include "app/TForm1.h"
 #include "data/IdList.h"
+#include "data/Keys.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -26,21 +27,10 @@ void growColumn(TStringGrid& grid, int col, const QString& text) {
     if (width > grid.colWidth(col)) grid.setColWidth(col, width);
 }
 
-// A stored order as the grid shows it: the quantity, followed by "-" and the returns unless
-// the returns read "0".
-QString orderCellText(const Value& quantity, const Value& returns) {
-    const QString q = quantityText(quantity);
-    const QString r = quantityText(returns);
-    return r == u"0" ? q : trimText(q + u'-' + r);
-}
-
-// The worker id of a staff list item: the trimmed text up to its first space.
-int staffId(const QString& item) {
-    const QString text = trimText(item);
-    bool ok = false;
-    const int id = text.left(text.indexOf(u' ')).toInt(&ok);
-    if (!ok) throw std::invalid_argument(("not a worker id: " + item).toStdString());
-    return id;
+// The worker id of a staff list item.
+qint64 staffId(const QString& item) {
+    if (const auto id = itemKey(item)) return *id;
+    throw std::invalid_argument(("not a worker id: " + item).toStdString());
 }
 
 // Rows 1..n: the recipients' trimmed names in column 0, which only grows to fit them; column 1
@@ -104,7 +94,7 @@ void placeOrders(TStringGrid& grid, Dataset& orders, const NameIndex& rowsByName
 // Checks exactly the listed workers who are in the staff dataset and have a work record.
 void recheckStaff(CheckListBox& list, Dataset& staff, Dataset& work) {
     for (int i = 0; i < list.count(); ++i) {
-        const int id = staffId(list.itemText(i));
+        const qint64 id = staffId(list.itemText(i));
         if (staff.locate(QStringLiteral("_ID"), id) && work.locate(QStringLiteral("FRAB"), id))
             list.setChecked(i, true);
     }
@@ -148,7 +138,9 @@ void OrderTab::SpeedButton1Click() {
             sql += QStringLiteral(" and FMAGAZIN in (%1)").arg(parameterMarks(clients.size()));
             params.insert(params.end(), clients.begin(), clients.end());
         }
-        db.SqlZAKAZ.query(sql, params);
+        // In the order they were written, whatever index the database reads them by: a later
+        // order of the same cell overwrites an earlier one.
+        db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
         form_.state.DateZak = DateEdit3->text();
         placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
 
@@ -159,8 +151,7 @@ void OrderTab::SpeedButton1Click() {
                            {date, shift});
         recheckStaff(*CheckListBox1, db.Sqlschtat, db.SqlRABOTA);
 
-        const bool emptyBooks = db.Sqlmagazin.field(QStringLiteral("_ID")).isNull() ||
-                                db.SqlTRANSPORT.field(QStringLiteral("_ID")).isNull();
+        const bool emptyBooks = !currentKey(db.Sqlmagazin) || !currentKey(db.SqlTRANSPORT);
         dialogs().message(emptyBooks ? QStringLiteral("Заполните справочники!")
                                      : QStringLiteral("Загружено"));
     } catch (const std::exception&) {

@@ -82,8 +82,9 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     on(DBGrid12, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
     on(DBGrid19, &DBGrid::cellClicked, this, [this] { DBGrid12CellClick(); });
+    // A drawing error reaches the application, which shows it after the paint.
     StringGrid1->onDrawCell = [this](QPainter& p, int c, int r, const QRect& rect) {
-        runGuarded([&] { StringGrid1DrawCell(p, c, r, rect); });
+        StringGrid1DrawCell(p, c, r, rect);
     };
     StringGrid1->onSelectCell = [this](int c, int r, bool& can) {
         runGuarded([&] { StringGrid1SelectCell(c, r, can); });
@@ -93,6 +94,17 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     StringGrid1->onKeyDown = [this](QKeyEvent* k) { runGuarded([&] { StringGrid1KeyDown(k); }); };
     StringGrid1->onKeyPress = [this](QChar& k) { runGuarded([&] { StringGrid1KeyPress(k); }); };
     StringGrid1->onAcceptText = cellTextFits;
+}
+
+void OrderTab::layOut(const WindowSize& size) {
+    setWidth(StringGrid1, size.PW - 10);
+    setHeight(StringGrid1, size.PH - 190);
+}
+
+void OrderTab::applyOption(Option option, bool on) {
+    if (option != Option::Staff) return;
+    CheckListBox1->setVisible(on);
+    Personals(on);
 }
 
 void OrderTab::Personals(bool staffOn) {

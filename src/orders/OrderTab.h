@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "app/Tab.h"
+
 class QCheckBox;
 class QKeyEvent;
 class QPainter;
@@ -18,10 +20,14 @@ class TForm1;
 class TStringGrid;
 
 // The order tab "Сетка заявок": its top panel, the order grid and their handlers.
-class OrderTab : public QObject {
+class OrderTab : public QObject, public Tab {
     Q_OBJECT
   public:
     OrderTab(TForm1& form, QWidget* page);
+
+    void layOut(const WindowSize& size) override;
+    void applyOption(Option option, bool on) override;
+    std::vector<DBGrid*> gridsToFit() const override { return {DBGrid12}; }
 
     // Lays out the top panel for staff accounting on or off.
     void Personals(bool staffOn);

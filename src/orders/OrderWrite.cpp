@@ -3,14 +3,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/ProgramDir.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
 #include "orders/OrderWriter.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
+
+const QString kNotWritten =
+    QStringLiteral("Не записано! Возможно не задан КТУ работника в справочнике штата");
 
 QStringList checkedItems(const CheckListBox& list) {
     QStringList items;
@@ -19,25 +24,44 @@ QStringList checkedItems(const CheckListBox& list) {
     return items;
 }
 
+// Writes the grid with its progress shown; on failure tells why, or that nothing was written.
+bool writeGrid(OrderWriter& writer, const TStringGrid& grid,
+               const std::optional<QStringList>& staff) {
+    try {
+        const std::unique_ptr<Progress> progress =
+            dialogs().progress(QStringLiteral("Запись заявок"), grid.rowCount() - 1);
+        writer.write(grid, staff, [&](int done, int total) {
+            progress->setValue(done, QStringLiteral("Строка %1 из %2").arg(done).arg(total));
+        });
+        return true;
+    } catch (const OrderWriter::Refused& refused) {
+        dialogs().message(kNotWritten + u'\n' + refused.cause());
+    } catch (const std::exception&) {
+        dialogs().message(kNotWritten + QStringLiteral("\nЗапись отменена: в базе ничего не "
+                                                       "изменилось."));
+    }
+    return false;
+}
+
 }  // namespace
 
 void OrderTab::SpeedButton2Click() {
     try {
-        OrderWriter writer(form_.db, form_.state.ProgramDir + QStringLiteral("korvel.log"),
-                           DateEdit3->date(), SpinEdit1->value());
+        OrderWriter writer(form_.db, form_.state.ProgramDir + kLogFile, DateEdit3->date(),
+                           SpinEdit1->value());
         if (!dialogs().question(writer.confirmationText(), QStringLiteral("Запись заявок"))) return;
         if (!writer.listsReady()) {
             dialogs().message(QStringLiteral("Заполните справочники!"));
             return;
         }
         const bool staffOn = form_.settings->chbx_personal->isChecked();
-        writer.write(*StringGrid1,
-                     staffOn ? std::optional(checkedItems(*CheckListBox1)) : std::nullopt);
+        if (!writeGrid(writer, *StringGrid1,
+                       staffOn ? std::optional(checkedItems(*CheckListBox1)) : std::nullopt))
+            return;
         for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(true);
         dialogs().message(QStringLiteral("Записано."));
         writer.reloadLists(form_.settings->chbx_ingredient->isChecked(), staffOn);
     } catch (const std::exception&) {
-        dialogs().message(
-            QStringLiteral("Не записано! Возможно не задан КТУ работника в справочнике штата"));
+        dialogs().message(kNotWritten);
     }
 }

@@ -1,12 +1,16 @@
 #include "orders/OrderWriter.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <stdexcept>
 
 #include "app/Log.h"
 #include "data/Datasets.h"
+#include "data/IdList.h"
+#include "data/Keys.h"
+#include "data/Trim.h"
+#include "orders/CellText.h"
 #include "orders/OrderCell.h"
-#include "orders/Trim.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -41,39 +45,26 @@ const QString kUpdateDocument = QStringLiteral(
     "update Tdocument set fpozitions=? where fclient=? and fdate=? and fsmena=? and ftransport=? "
     "and fmarshrut=?");
 const QString kLivePrices = QStringLiteral("select * from trascen where fud<>1");
-
-std::optional<qint64> keyAt(const Dataset& ds, int row) {
-    if (const qint64* key = ds.value(row, ds.fieldIndex(QStringLiteral("_ID"))).integer())
-        return *key;
-    return std::nullopt;
-}
+const QString kBegin = QStringLiteral("begin immediate");
+const QString kCommit = QStringLiteral("commit");
+const QString kRollback = QStringLiteral("rollback");
 
 QString nameAt(const Dataset& ds, int row) {
     return trimText(valueText(ds.value(row, ds.fieldIndex(QStringLiteral("FDESCR")))));
 }
 
-// Rows of a list by trimmed name, letter case ignored; a name held by several rows maps to -1.
+// The form in which grid names and list names are compared.
+QString nameKey(const QString& name) { return trimText(name).toCaseFolded(); }
+
+// Rows of a list by name key; a name held by several rows maps to -1.
 QHash<QString, int> rowsByName(const Dataset& ds) {
     QHash<QString, int> rows;
     for (int row = 0; row < ds.recordCount(); ++row) {
-        const QString name = nameAt(ds, row).toCaseFolded();
+        const QString name = nameKey(nameAt(ds, row));
         const auto it = rows.constFind(name);
         rows.insert(name, it == rows.cend() ? row : -1);
     }
     return rows;
-}
-
-// A KTU as written: a number, or NULL when there is none.
-Value ktuValue(const Value& stored) {
-    if (const QString* text = stored.text())
-        throw std::runtime_error("KTU is not a number: " + text->toStdString());
-    return stored;
-}
-
-// A stored quantity as the grid shows it: comma separator, no trailing zeros.
-QString quantityText(const Value& v) {
-    if (const Decimal* d = v.decimal()) return d->toPlainString(QLatin1Char(','));
-    return valueText(v);
 }
 
 }  // namespace
@@ -93,13 +84,13 @@ QString OrderWriter::confirmationText() const {
 }
 
 bool OrderWriter::listsReady() const {
-    return keyAt(db_.Sqlmagazin, db_.Sqlmagazin.recNo()) &&
-           keyAt(db_.SqlTRANSPORT, db_.SqlTRANSPORT.recNo());
+    return currentKey(db_.Sqlmagazin) && currentKey(db_.SqlTRANSPORT);
 }
 
-void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff) {
+void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff,
+                        const RowDone& rowDone) {
     const Dataset& transport = db_.SqlTRANSPORT;
-    const auto transportKey = keyAt(transport, transport.recNo());
+    const auto transportKey = currentKey(transport);
     if (!transportKey) throw std::runtime_error("no current transport");
     transportKey_ = *transportKey;
     transportName_ = nameAt(transport, transport.recNo());
@@ -108,13 +99,28 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     std::vector<Worker> workers;
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
+    db_.Sqlexe.execSql(kBegin);
+    try {
+        writeAll(grid, recipients, products, workers, rowDone);
+        db_.Sqlexe.execSql(kCommit);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                           const std::vector<Entry>& products, const std::vector<Worker>& workers,
+                           const RowDone& rowDone) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
-    for (size_t i = 0; i < recipients.size(); ++i) {
-        db_.Sqlmagazin.moveTo(recipients[i].row);
+    const int rows = int(recipients.size());
+    for (int i = 0; i < rows; ++i) {
+        db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
         for (size_t k = 0; k < products.size(); ++k) {
             db_.SqlNomenkl.moveTo(products[k].row);
-            writeCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1));
+            writeCell(recipients[size_t(i)], products[k], grid.cell(int(k) + 2, i + 1));
         }
+        if (rowDone) rowDone(i + 1, rows);
     }
     for (const Worker& worker : workers)
         db_.Sqlexe.execSql(kInsertWork, {worker.key, date_, shift_, worker.ktu});
@@ -137,28 +143,57 @@ void OrderWriter::reloadLists(bool ingredientOn, bool staffOn) {
 std::vector<OrderWriter::Entry> OrderWriter::rowRecipients(const TStringGrid& grid) const {
     QStringList names;
     for (int r = 1; r < grid.rowCount(); ++r) names << grid.cell(0, r);
-    return entriesNamed(db_.Sqlmagazin, names, "recipient");
+    return entriesFor(db_.Sqlmagazin, names, {"Строка", "получателей"});
 }
 
 std::vector<OrderWriter::Entry> OrderWriter::columnProducts(const TStringGrid& grid) const {
     QStringList names;
     for (int c = 2; c < grid.colCount(); ++c) names << grid.cell(c, 0);
-    return entriesNamed(db_.SqlNomenkl, names, "product");
+    return entriesFor(db_.SqlNomenkl, names, {"Столбец", "изделий"});
 }
 
-std::vector<OrderWriter::Entry> OrderWriter::entriesNamed(const Dataset& list,
-                                                          const QStringList& names,
-                                                          const char* kind) {
-    const QHash<QString, int> rows = rowsByName(list);
+std::vector<OrderWriter::Entry> OrderWriter::entriesFor(const Dataset& list,
+                                                        const QStringList& names,
+                                                        const Kind& kind) {
+    if (auto entries = entriesByPosition(list, names)) return *std::move(entries);
+    return entriesByName(list, names, kind);
+}
+
+std::optional<std::vector<OrderWriter::Entry>> OrderWriter::entriesByPosition(
+    const Dataset& list, const QStringList& names) {
+    if (list.recordCount() < names.size()) return std::nullopt;
     std::vector<Entry> entries;
-    for (const QString& text : names) {
-        const QString name = trimText(text);
-        const int row = rows.value(name.toCaseFolded(), -1);
+    for (int row = 0; row < names.size(); ++row) {
+        const QString name = nameAt(list, row);
         const auto key = keyAt(list, row);
-        if (!key)
-            throw std::runtime_error(std::string("not exactly one ") + kind + " named " +
-                                     name.toStdString());
-        entries.push_back({row, *key, nameAt(list, row)});
+        if (!key || nameKey(name) != nameKey(names[row])) return std::nullopt;
+        entries.push_back({row, *key, name});
+    }
+    return entries;
+}
+
+std::vector<OrderWriter::Entry> OrderWriter::entriesByName(const Dataset& list,
+                                                           const QStringList& names,
+                                                           const Kind& kind) {
+    const QHash<QString, int> rows = rowsByName(list);
+    QHash<QString, int> inGrid;
+    for (const QString& name : names) ++inGrid[nameKey(name)];
+    const QString listName = QString::fromUtf8(kind.list);
+    std::vector<Entry> entries;
+    for (int i = 0; i < names.size(); ++i) {
+        const auto refuse = [&](const QString& reason) {
+            return Refused(QStringLiteral("%1 %2 «%3»: %4")
+                               .arg(QString::fromUtf8(kind.place))
+                               .arg(i + 1)
+                               .arg(trimText(names[i]), reason));
+        };
+        const QString key = nameKey(names[i]);
+        if (inGrid.value(key) > 1) throw refuse(QStringLiteral("это имя в сетке не одно"));
+        const int row = rows.value(key, -2);  // -1: several rows hold the name
+        if (row == -1) throw refuse(QStringLiteral("в списке %1 это имя не одно").arg(listName));
+        const auto listKey = keyAt(list, row);
+        if (!listKey) throw refuse(QStringLiteral("нет в списке %1").arg(listName));
+        entries.push_back({row, *listKey, nameAt(list, row)});
     }
     return entries;
 }
@@ -167,14 +202,16 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
     const Dataset& staff = db_.Sqlschtat;
     std::vector<Worker> workers;
     for (const QString& item : items) {
-        bool isKey = false;
-        const qint64 key = trimText(item).section(QLatin1Char(' '), 0, 0).toLongLong(&isKey);
+        const auto refuse = [&](const QString& reason) {
+            return Refused(QStringLiteral("Работник «%1»: %2").arg(trimText(item), reason));
+        };
+        const std::optional<qint64> key = itemKey(item);
         int row = 0;
         while (row < staff.recordCount() && keyAt(staff, row) != key) ++row;
-        if (!isKey || row == staff.recordCount())
-            throw std::runtime_error("worker not in the staff list: " + item.toStdString());
-        workers.push_back(
-            {key, ktuValue(staff.value(row, staff.fieldIndex(QStringLiteral("FKTU"))))});
+        if (!key || row == staff.recordCount()) throw refuse(QStringLiteral("нет в списке штата"));
+        const Value ktu = staff.value(row, staff.fieldIndex(QStringLiteral("FKTU")));
+        if (ktu.text()) throw refuse(QStringLiteral("КТУ не число"));
+        workers.push_back({*key, ktu});
     }
     return workers;
 }
@@ -256,10 +293,30 @@ QString OrderWriter::orderKeys(const QString& sql, std::vector<Value> params) {
 
 qint64 OrderWriter::routeKey() const {
     const Dataset& route = db_.Sqlmarshrut;
-    if (const auto key = keyAt(route, route.recNo())) return *key;
+    if (const auto key = currentKey(route)) return *key;
     throw std::runtime_error("no current route");
 }
 
-void OrderWriter::log(const QString& sql, const std::vector<Value>& params) const {
-    WriteLog(logFile_, logStamp(), Dataset::expandSql(sql, params));
+void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
+    WriteLog(logFile_, stamp(), Dataset::expandSql(sql, params));
+}
+
+QString OrderWriter::stamp() {
+    constexpr qint64 kMinuteMs = 60'000;
+    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
+    if (minute != stampMinute_) {
+        stampMinute_ = minute;
+        stamp_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+    }
+    return stamp_;
+}
+
+// Undoes the write and logs that; an error that already ended the transaction leaves nothing to
+// undo.
+void OrderWriter::rollback() {
+    try {
+        db_.Sqlexe.execSql(kRollback);
+    } catch (const std::exception&) {
+    }
+    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена"));
 }

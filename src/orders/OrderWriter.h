@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "data/Value.h"
@@ -14,9 +16,25 @@ class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
-// Every statement runs and commits by itself; a failure throws and earlier statements stay.
+// The statements run as one transaction, committed at the end; a failure rolls all of them back,
+// logs that, and throws.
 class OrderWriter {
   public:
+    // A check before the write found a row, column or worker that the lists no longer hold.
+    class Refused : public std::runtime_error {
+      public:
+        explicit Refused(const QString& cause)
+            : std::runtime_error(cause.toStdString()), cause_(cause) {}
+        // The line that names the row, column or worker.
+        const QString& cause() const { return cause_; }
+
+      private:
+        QString cause_;
+    };
+
+    // Called after the cells of each grid row: rows done, rows in all.
+    using RowDone = std::function<void(int done, int total)>;
+
     OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift);
 
     // The question asked before the write, naming the current route and transport.
@@ -24,9 +42,12 @@ class OrderWriter {
     // Whether the recipients and transport lists each have a current row.
     bool listsReady() const;
     // Writes the grid; checkedStaff holds the texts of the checked staff items when staff
-    // accounting is on. Before anything is changed, every row must name exactly one recipient,
-    // every column exactly one product and every checked worker must be in the staff list.
-    void write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff);
+    // accounting is on. Before anything is changed, every row must name one recipient, every
+    // column one product and every checked worker must be in the staff list (Refused otherwise).
+    // Rows pair with the recipients list and columns with the products list by position while
+    // the lists hold the grid's names in the grid's order, else by name.
+    void write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff,
+               const RowDone& rowDone = {});
     // Reads again the lists that the write leaves stale.
     void reloadLists(bool ingredientOn, bool staffOn);
 
@@ -42,19 +63,37 @@ class OrderWriter {
         Value ktu;
     };
 
+    // How causes name an entry of a list: its place in the grid and the list's name.
+    struct Kind {
+        const char* place;
+        const char* list;
+    };
+
     std::vector<Entry> rowRecipients(const TStringGrid& grid) const;
     std::vector<Entry> columnProducts(const TStringGrid& grid) const;
-    // The list row of each name (trimmed, letter case ignored); a name that does not belong to
-    // exactly one row of the list throws.
-    static std::vector<Entry> entriesNamed(const Dataset& list, const QStringList& names,
-                                           const char* kind);
+    // The list entry of each grid name: by position, or by name when the list no longer holds
+    // the names in the grid's order.
+    static std::vector<Entry> entriesFor(const Dataset& list, const QStringList& names,
+                                         const Kind& kind);
+    static std::optional<std::vector<Entry>> entriesByPosition(const Dataset& list,
+                                                               const QStringList& names);
+    // By trimmed name, letter case ignored; a name that the list does not hold exactly once, or
+    // that stands twice in the grid, is refused.
+    static std::vector<Entry> entriesByName(const Dataset& list, const QStringList& names,
+                                            const Kind& kind);
     std::vector<Worker> checkedWorkers(const QStringList& items) const;
+    void writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                  const std::vector<Entry>& products, const std::vector<Worker>& workers,
+                  const RowDone& rowDone);
     void writeCell(const Entry& recipient, const Entry& product, const QString& text);
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
     QString orderKeys(const QString& sql, std::vector<Value> params);
     qint64 routeKey() const;
-    void log(const QString& sql, const std::vector<Value>& params) const;
+    void log(const QString& sql, const std::vector<Value>& params);
+    // The log stamp of the moment; the local time is looked up only when the minute changes.
+    QString stamp();
+    void rollback();
 
     Datasets& db_;
     QString logFile_;
@@ -62,4 +101,6 @@ class OrderWriter {
     int shift_;
     qint64 transportKey_ = 0;
     QString transportName_;
+    qint64 stampMinute_ = -1;
+    QString stamp_;
 };

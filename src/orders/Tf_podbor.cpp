@@ -6,11 +6,12 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -71,7 +72,7 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
 }
 
 void Tf_podbor::FormCreate() {
-    const QString file = form_.state.ProgramDir + QStringLiteral("korvel.db");
+    const QString file = form_.state.ProgramDir + kDatabaseFile;
     SqlMAGAZIN.setFileName(file);
     Sqlzakaz3.setFileName(file);
 }

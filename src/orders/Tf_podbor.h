@@ -14,6 +14,7 @@ class TForm1;
 // The selection window: finds an earlier order of the order grid's current recipient for a date
 // and shift, and copies its quantities into the grid's current row.
 class Tf_podbor : public QWidget {
+    Q_OBJECT
   public:
     explicit Tf_podbor(TForm1& form);
 

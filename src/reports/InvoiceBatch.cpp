@@ -14,9 +14,9 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "data/IdList.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
-#include "orders/Trim.h"
 #include "reports/Printing.h"
 #include "reports/Tf_print_n.h"
 #include "reports/Totals.h"
@@ -173,7 +173,10 @@ void Tf_print_n::SpeedButton11Click() {
 // Numbers one recipient's orders and prints its invoice unless it has no positive quantity.
 void Tf_print_n::printInvoice(const std::vector<Value>& params) {
     Datasets& db = form_.db;
-    db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ ") + kRecipientOrders, params);
+    // The first key, whatever index the database walks: a reprint keeps the number.
+    db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ ") + kRecipientOrders +
+                          QStringLiteral(" order by _ID"),
+                      params);
     db.SqlZAKAZ.first();
     form_.state.InvoiceNumber =
         db.SqlZAKAZ.recordCount() ? int(db.SqlZAKAZ.field(QStringLiteral("_ID")).asInteger()) : 0;

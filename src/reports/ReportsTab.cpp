@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "app/TForm1.h"
+#include "widgets/Bounds.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/TStringGrid.h"
@@ -61,4 +62,34 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page) {
     std::tie(DateEdit7, DateEdit8) = period(TabSheet14, "DateEdit7", "DateEdit8", 8);
     StringGrid3 = make<TStringGrid>(TabSheet14, "StringGrid3", 16, 64, 968, 312);
     StringGrid4 = make<TStringGrid>(TabSheet14, "StringGrid4", 16, 392, 416, 248);
+}
+
+void ReportsTab::layOut(const WindowSize& size) {
+    const int PW = size.PW, PH = size.PH;
+    setHeight(PageControl3, PH - topOf(PageControl3));
+    setHeight(GroupBox2, heightOf(PageControl3) - topOf(GroupBox2) - 70);
+    setHeight(DBGrid17, heightOf(GroupBox2) - topOf(DBGrid17) - 30);
+    setHeight(StringGrid2, heightOf(DBGrid17));
+    setHeight(GroupBox4, heightOf(GroupBox2));
+    setTop(GroupBox16, heightOf(GroupBox4) - heightOf(GroupBox16) - 20);
+    setHeight(DBGrid16, heightOf(GroupBox4) - topOf(DBGrid16) - heightOf(GroupBox16) - 20);
+    const int T = PW / 3;
+    setWidth(GroupBox2, 2 * T - 25);
+    setLeft(GroupBox4, 2 * T - 15 - leftOf(GroupBox2));
+    setWidth(GroupBox4, T);
+    setWidth(DBGrid16, widthOf(GroupBox4) - 2);
+    setWidth(DBGrid17, T - 20);
+    setLeft(StringGrid2, leftOf(DBGrid17) + widthOf(DBGrid17) + 2);
+    setWidth(StringGrid2, widthOf(GroupBox2) - widthOf(DBGrid17) - 20);
+    setWidth(GroupBox16, widthOf(GroupBox4) - 2);
+    setHeight(DBGrid6, PH - topOf(DBGrid6) - 80);
+    setTop(DBNavigator6, PH - 90);
+    setWidth(DBGrid6, PW - 40);
+    setWidth(StringGrid3, PW - 30);
+    setHeight(StringGrid4, PH - topOf(StringGrid4) - 80);
+}
+
+// Staff accounting shows "Зарплата"; ingredient accounting "Сводный отчет".
+void ReportsTab::applyOption(Option option, bool on) {
+    setTabVisible(PageControl3, option == Option::Staff ? TabSheet14 : TabSheet9, on);
 }

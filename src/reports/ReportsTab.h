@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "app/Tab.h"
+
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
@@ -12,9 +14,14 @@ class TForm1;
 class TStringGrid;
 
 // The reports tab "Отчеты" with its sub-tabs "Заявки", "Сводный отчет" and "Зарплата".
-class ReportsTab : public QObject {
+class ReportsTab : public QObject, public Tab {
+    Q_OBJECT
   public:
     ReportsTab(TForm1& form, QWidget* page);
+
+    void layOut(const WindowSize& size) override;
+    void applyOption(Option option, bool on) override;
+    std::vector<DBGrid*> gridsToFit() const override { return {DBGrid6}; }
 
     QTabWidget* PageControl3;
     QWidget* TabSheet1;   // "Заявки"

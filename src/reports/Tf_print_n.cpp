@@ -10,8 +10,8 @@
 #include <QStyle>
 
 #include "app/TForm1.h"
+#include "data/Trim.h"
 #include "data/Walk.h"
-#include "orders/Trim.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/EventGuard.h"

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QApplication>
+#include <QSet>
 
-// The application object: errors thrown from event handlers (paint, key, resize and the like)
-// stop at the event loop and are shown in the standard error dialog.
+// The application object: errors thrown from event handlers (key, mouse, resize and the like)
+// stop at the event loop and are shown in the standard error dialog. An error thrown while a
+// widget paints is shown after the paint, never from inside it, and once: while the widget's
+// paints keep failing it is not shown again.
 class Application : public QApplication {
+    Q_OBJECT
   public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    bool paint(QObject* receiver, QEvent* event);
+
+    QSet<QObject*> failingPaints_;  // widgets whose last paint failed
 };

@@ -17,6 +17,11 @@ void setBounds(QWidget* w, int left, int top, int width, int height) {
 
 QRect bounds(const QWidget* w) { return w->geometry().translated(-clientOrigin(w)); }
 
+int leftOf(const QWidget* w) { return bounds(w).left(); }
+int topOf(const QWidget* w) { return bounds(w).top(); }
+int widthOf(const QWidget* w) { return bounds(w).width(); }
+int heightOf(const QWidget* w) { return bounds(w).height(); }
+
 void setLeft(QWidget* w, int left) {
     const QRect b = bounds(w);
     setBounds(w, left, b.top(), b.width(), b.height());

@@ -9,6 +9,10 @@ class QWidget;
 // of its left edge and 16 below its top, below the caption.
 void setBounds(QWidget* w, int left, int top, int width, int height);
 QRect bounds(const QWidget* w);
+int leftOf(const QWidget* w);
+int topOf(const QWidget* w);
+int widthOf(const QWidget* w);
+int heightOf(const QWidget* w);
 void setLeft(QWidget* w, int left);
 void setTop(QWidget* w, int top);
 void setWidth(QWidget* w, int width);

@@ -4,6 +4,7 @@
 
 // A list of items with check boxes.
 class CheckListBox : public QListWidget {
+    Q_OBJECT
   public:
     using QListWidget::QListWidget;
     void addCheckItem(const QString& text, bool checked = false);

@@ -39,6 +39,7 @@ Value parseCell(const QString& text, const FieldDef& field) {
 
 // Rows and columns of the dataset as the view knows them, kept up to the dataset's signals.
 class DBGrid::Model : public QAbstractTableModel {
+    Q_OBJECT
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -273,3 +274,5 @@ void DBGrid::commitData(QWidget* editor) {
     QTableView::commitData(editor);
     emit editingDone();
 }
+
+#include "DBGrid.moc"

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
 class QWidget;
 
-// Every message, question, input box, error dialog, file dialog and report preview of the program
-// goes through this service; tests install a scripted double.
+// A window that tells the operator that a long step runs and why. It appears only once the step
+// has taken more than a moment, keeps the other windows from taking input, and closes when the
+// object is destroyed.
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    // Steps done of the total the window was asked for (without a total it only keeps the window
+    // painted), with a line that tells them when one is given. Called often while the step runs.
+    virtual void setValue(int done, const QString& step = QString()) = 0;
+};
+
+// Every message, question, input box, error dialog, file dialog, progress window and report
+// preview of the program goes through this service; tests install a scripted double.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -25,6 +37,8 @@ class Dialogs {
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     // Shows a report preview window modally; returns when the operator has closed it.
     virtual void preview(QDialog& window) = 0;
+    // A progress window with the text for a step of `total` steps (0: of unknown length).
+    virtual std::unique_ptr<Progress> progress(const QString& text, int total) = 0;
 };
 
 // The service in use (Qt dialogs unless a test installed another).

@@ -1,14 +1,53 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "widgets/Dialogs.h"
 
 namespace {
 
+constexpr int kMomentMs = 500;  // an action that ends sooner shows no progress
+
 QWidget* activeParent() { return QApplication::activeWindow(); }
+
+// Shown after a moment and repainted now and then. It is application modal, so the operator's
+// clicks on other windows are refused while the step runs.
+class QtProgress final : public Progress {
+  public:
+    QtProgress(const QString& text, int total) : text_(text), total_(total) { sinceStart_.start(); }
+
+    void setValue(int done, const QString& step) override {
+        if (!dialog_) {
+            if (sinceStart_.elapsed() < kMomentMs) return;
+            dialog_ = std::make_unique<QProgressDialog>(activeParent());
+            dialog_->setWindowTitle(QApplication::applicationDisplayName());
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setRange(0, total_);
+            dialog_->setAutoReset(false);  // a step of unknown length is always at its end
+            dialog_->setAutoClose(false);
+            dialog_->show();
+        } else if (sincePaint_.elapsed() < kPaintEveryMs) {
+            return;
+        }
+        dialog_->setLabelText(step.isEmpty() ? text_ : text_ + QLatin1Char('\n') + step);
+        dialog_->setValue(done);
+        QCoreApplication::processEvents();
+        sincePaint_.start();
+    }
+
+  private:
+    static constexpr qint64 kPaintEveryMs = 50;
+    QString text_;
+    int total_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sincePaint_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
 
 class QtDialogs final : public Dialogs {
   public:
@@ -55,6 +94,10 @@ class QtDialogs final : public Dialogs {
     }
 
     void preview(QDialog& window) override { window.exec(); }
+
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
+        return std::make_unique<QtProgress>(text, total);
+    }
 };
 
 QtDialogs qtDialogs;

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/WindowState.h"
-
 namespace {
 
 constexpr QChar kBackspace(8);
@@ -294,11 +292,11 @@ void TStringGrid::paintGrid(QPainter& p, const QRect& area) {
     const QSize view = viewport()->size();
     const int fixedW = ce[size_t(fixedCols_)], fixedH = re[size_t(fixedRows_)];
 
-    auto spans = [](const std::vector<int>& edges, int fixed, int count, int offset, int view) {
+    auto spans = [](const std::vector<int>& edges, int fixed, int count, int offset, int extent) {
         std::vector<int> fixedOnes, scrolled;
-        for (int i = 0; i < fixed && edges[size_t(i)] < view; ++i) fixedOnes.push_back(i);
+        for (int i = 0; i < fixed && edges[size_t(i)] < extent; ++i) fixedOnes.push_back(i);
         for (int i = std::max(fixed, spanAt(edges, edges[size_t(fixed)] + offset));
-             i < count && edges[size_t(i)] - offset < view; ++i)
+             i < count && edges[size_t(i)] - offset < extent; ++i)
             scrolled.push_back(i);
         return std::pair{fixedOnes, scrolled};
     };
@@ -375,9 +373,7 @@ void TStringGrid::drawGridLines(QPainter& p, const QRect& rect, bool fixed) {
 }
 
 bool TStringGrid::isRouteText(int row) const {
-    if (!routeState_) return false;
-    return row == 0 ||
-           (routeState_->RouteGridDrawing == 1 && row == routeState_->RouteGridRowCount - 1);
+    return routeTotalsRow_ && (row == 0 || row == routeTotalsRow_());
 }
 
 void TStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,

@@ -10,13 +10,13 @@
 class QLineEdit;
 class QPainter;
 class QValidator;
-struct WindowState;
 
 // A grid of text cells with fixed rows and columns, drawn by the grid itself so that handlers can
 // paint cells: cell (col, row), row 0 and column 0 fixed by default. The default drawing of a cell
 // fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
 // runs after it for the same cell and may paint over it. Cells are kept in one row-major vector.
 class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
   public:
     enum Option {
         goFixedVertLine = 1 << 0,
@@ -77,8 +77,10 @@ class TStringGrid : public QAbstractScrollArea {
     // Renders the visible part of the grid into an image (tests, screenshots).
     QImage render();
 
-    // The route grid draws its header and totals rows rotated (see DrawCellText).
-    void setRouteGrid(const WindowState* state) { routeState_ = state; }
+    // Makes this the route grid, which draws its header row and its totals row rotated (see
+    // DrawCellText); totalsRow tells the totals row at drawing time (-1: none). Without it (an
+    // empty function) the grid draws every row as usual.
+    void setRouteGrid(std::function<int()> totalsRow) { routeTotalsRow_ = std::move(totalsRow); }
 
     std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;
     std::function<void(int col, int row, bool& canSelect)> onSelectCell;
@@ -145,5 +147,5 @@ class TStringGrid : public QAbstractScrollArea {
     QValidator* editorFilter_ = nullptr;
     bool editing_ = false;
     bool focusFromEditor_ = false;  // the focus came back from the editor: no onEnter
-    const WindowState* routeState_ = nullptr;
+    std::function<int()> routeTotalsRow_;
 };

@@ -1,7 +1,7 @@
 #include <QPushButton>
 
-#include "ShellFixture.h"
 #include "orders/OrderTab.h"
+#include "support/ShellFixture.h"
 
 TEST_F(ShellTest, ClosingTheWindowAsksAndClosesOnlyOnYes) {
     auto f = open();

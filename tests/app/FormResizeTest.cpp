@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "ShellFixture.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
+#include "support/ShellFixture.h"
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
 #include "widgets/TStringGrid.h"

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/SettingsTab.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
+#include "support/ShellFixture.h"
 #include "widgets/CheckListBox.h"
 
 namespace {
@@ -128,8 +128,9 @@ TEST_F(LoginTest, StoredPasswordsInEveryForm) {
         EXPECT_EQ(f->settings->Edit6->text(),
                   c.startupError ? QStringLiteral("Наименование фирмы") : QStringLiteral("Колос"));
         EXPECT_FALSE(login(*f, c.wrong));
-        if (c.right != QLatin1String(kDefault))
+        if (c.right != QLatin1String(kDefault)) {
             EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
+        }
         EXPECT_TRUE(login(*f, c.right));
     }
 }

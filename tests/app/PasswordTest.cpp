@@ -6,12 +6,14 @@
 #include "app/Password.h"
 
 TEST(Password, ScrambledFormRoundTrips) {
-    for (const QByteArray text : {QByteArray(), QByteArray("a"), QByteArray("Baker-1"),
-                                  QString::fromUtf8("Пароль 2024").toUtf8()}) {
+    for (const QByteArray& text : {QByteArray(), QByteArray("a"), QByteArray("Baker-1"),
+                                   QString::fromUtf8("Пароль 2024").toUtf8()}) {
         const QByteArray scrambled = CryptString(text);
         EXPECT_EQ(scrambled.size(), text.size() + 7);
         EXPECT_TRUE(scrambled.startsWith("Crypted"));
-        if (!text.isEmpty()) EXPECT_NE(scrambled.mid(7), text);
+        if (!text.isEmpty()) {
+            EXPECT_NE(scrambled.mid(7), text);
+        }
         EXPECT_EQ(UnCryptString(scrambled), text);
     }
     EXPECT_EQ(UnCryptString("Crypted"), QByteArray());

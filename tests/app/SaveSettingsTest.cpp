@@ -4,19 +4,19 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
 #include "support/Restricted.h"
+#include "support/ShellFixture.h"
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"
 
 class SaveSettingsTest : public ShellTest {
   protected:
-    std::unique_ptr<TForm1> loggedIn() {
+    Program loggedIn() {
         db.exec(QStringLiteral(
             "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (10, 'Колос', 0, 1);"
             "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (11, 'Каравай', 0, 2);"));

@@ -158,7 +158,9 @@ TEST(Settings, AFileThatCannotBeReadOrDecodedRaisesAnErrorNamingIt) {
         }
         EXPECT_THROW(ini.write("Firm", "NameFirm", "x"), std::runtime_error);
         EXPECT_EQ(QFileInfo(path).size(), size);
-        if (!c.bytes.isEmpty()) EXPECT_EQ(readAll(path), c.bytes);
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(readAll(path), c.bytes);
+        }
     }
 }
 

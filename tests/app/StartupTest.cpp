@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "ShellFixture.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
@@ -15,8 +14,10 @@
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
 #include "reports/Tf_print_n.h"
+#include "support/ShellFixture.h"
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -139,12 +140,9 @@ TEST_F(ShellTest, ThePasswordBoxNeverShowsAStoredPassword) {
     EXPECT_EQ(f->settings->Edit5->echoMode(), QLineEdit::Password);
 }
 
-TEST(Windows, AreCreatedInOrderAndOnlyTheMainOneIsShownByTheProgram) {
-    ScopedDialogs dialogs;
-    QTemporaryDir dir;
-    setProgramFolder(dir.path() + '/');
-    Windows windows;
-    setProgramFolder(QString());
+TEST_F(ShellTest, WindowsAreCreatedInOrderAndOnlyTheMainOneIsShownByTheProgram) {
+    const Program program = open();
+    const Windows& windows = program.windows();
     EXPECT_EQ(windows.Form1->f_print_n, windows.f_print_n.get());
     EXPECT_EQ(windows.Form1->Form2, windows.Form2.get());
     EXPECT_EQ(windows.f_print_n->windowTitle(), QStringLiteral("Печать накладных"));
@@ -153,4 +151,12 @@ TEST(Windows, AreCreatedInOrderAndOnlyTheMainOneIsShownByTheProgram) {
     EXPECT_FALSE(windows.Form2->isVisible());
     EXPECT_TRUE(windows.Form1->isWindow() && windows.f_print_n->isWindow() &&
                 windows.Form2->isWindow());
+}
+
+TEST_F(ShellTest, ChildrenFoundByTheirTypeAreOfThatType) {
+    const Program f = open();
+    QStringList names;
+    for (const TStringGrid* grid : f->findChildren<TStringGrid*>()) names << grid->objectName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"StringGrid1", "StringGrid2", "StringGrid3", "StringGrid4"}));
 }

@@ -65,7 +65,9 @@ TEST_F(DatasetRead, FieldsAreTypedByTheirColumns) {
           Case{"FCENA", FieldKind::Decimal, 0, "40"}, Case{"FSUM", FieldKind::Decimal, 0, ""}}) {
         const Field f = ds.field(u(c.field));
         EXPECT_EQ(f.def().kind, c.kind) << c.field;
-        if (c.size) EXPECT_EQ(f.def().size, c.size) << c.field;
+        if (c.size) {
+            EXPECT_EQ(f.def().size, c.size) << c.field;
+        }
         EXPECT_EQ(f.asText(), u(c.text)) << c.field;
     }
     EXPECT_EQ(ds.field(QStringLiteral("FKOLVO")).asDecimal(), *Decimal::parse(u("2,5")));
@@ -96,6 +98,26 @@ TEST_F(DatasetRead, NumberFieldsKeepWhatTheyCannotHoldReadably) {
     EXPECT_EQ(ds.field(QStringLiteral("FCENA")).asDecimal(), Decimal());
     EXPECT_EQ(databaseErrorOf([&] { ds.field(QStringLiteral("FSMENA")).asInteger(); }),
               u("Sqlmagazin : \"x\" is an invalid integer"));
+}
+
+TEST_F(DatasetRead, DecimalsAreStoredExactlyOrRefused) {
+    const QString insert = QStringLiteral("INSERT INTO TZAKAZ (FSUM) VALUES (?)");
+    for (const char* kept : {"549755813887,9999", "-549755813887,9999", "0,0001", "99999999999999",
+                             "-99999999999999", "123456789,1234"}) {
+        SCOPED_TRACE(kept);
+        db.exec(QStringLiteral("DELETE FROM TZAKAZ"), {});
+        const Decimal value = *Decimal::parse(u(kept));
+        db.exec(insert, {value});
+        ds.query(QStringLiteral("select * from TZAKAZ"));
+        EXPECT_EQ(ds.field(QStringLiteral("FSUM")).value(), Value(value));
+    }
+    for (const char* refused : {"549755813888,0001", "-549755813888,5", "100000000000000"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(databaseErrorOf([&] { db.exec(insert, {*Decimal::parse(u(refused))}); }),
+                  u("TestDb : The number %1 cannot be stored exactly")
+                      .arg(u(refused).replace(u',', u'.')));
+    }
+    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
 }
 
 TEST_F(DatasetRead, ExpressionColumnsTakeTheKindOfTheirValues) {

@@ -59,4 +59,8 @@ TEST(Decimal, ProductIsCutTowardZero) {
          {Case{"1,2345", "1,5", "1,8517"}, Case{"-1,2345", "1,5", "-1,8517"}, Case{"0", "5", "0"},
           Case{"0,0001", "0,9999", "0"}, Case{"32,5", "15", "487,5"}})
         EXPECT_EQ(dec(c.a).mulTruncated(dec(c.b)), dec(c.product)) << c.a << " x " << c.b;
+    // A product past the range fails instead of wrapping.
+    EXPECT_EQ(dec("100000000000000").mulTruncated(dec("9")).units(), INT64_C(9000000000000000000));
+    EXPECT_THROW(dec("100000000000000").mulTruncated(dec("9,3")), std::overflow_error);
+    EXPECT_THROW(dec("-100000000000000").mulTruncated(dec("100")), std::overflow_error);
 }

@@ -56,3 +56,13 @@ TEST(IdList, APieceThatIsNotAWholeNumberFailsAsADatabaseError) {
                   QString::fromUtf8(c.error))
             << c.clients;
 }
+
+TEST(IdList, CheckListItemsCarryTheirKey) {
+    EXPECT_EQ(keyedItem(QStringLiteral("7"), QStringLiteral("Иванов И.")),
+              QStringLiteral("7  Иванов И."));
+    const std::pair<const char*, std::optional<qint64>> cases[] = {
+        {"7  Иванов И.", 7},         {" 12  Петров", 12}, {"3", 3},
+        {"x  Петров", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [item, key] : cases) EXPECT_EQ(itemKey(QString::fromUtf8(item)), key) << item;
+}

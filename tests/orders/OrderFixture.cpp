@@ -6,28 +6,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/ProgramDir.h"
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-}  // namespace
-
-OrderFixture::OrderFixture() {
-    setProgramFolder(db.dir());
-    writeFile(db.dir() + QStringLiteral("korvel_default_password"), "Baker-1\n");
-    writeFile(db.dir() + QStringLiteral("korvel_l.ini"), "");
-    form = std::make_unique<TForm1>();
-    podbor = std::make_unique<Tf_podbor>(*form);
-    form->f_podbor = podbor.get();
-}
-
-OrderFixture::~OrderFixture() { setProgramFolder(QString()); }
+OrderFixture::OrderFixture()
+    : form([this] {
+          writeIni("");
+          return open();
+      }()),
+      podbor(form.windows().f_podbor.get()) {}
 
 qint64 OrderFixture::insert(const QString& sql, const std::vector<Value>& params) {
     db.exec(sql, params);

@@ -1,23 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QDate>
-#include <memory>
 
-#include "app/TForm1.h"
 #include "orders/OrderTab.h"
 #include "orders/Tf_podbor.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestDb.h"
+#include "support/ShellFixture.h"
 #include "widgets/TStringGrid.h"
 
-// The main window and the selection window started over a fresh program folder, with helpers
+// The program started over a fresh program folder with an empty settings file, with helpers
 // that store reference rows and orders and log in.
-class OrderFixture : public ::testing::Test {
+class OrderFixture : public ShellTest {
   protected:
     OrderFixture();
-    ~OrderFixture() override;
 
     static inline const QString kDate = QStringLiteral("2024-03-15");
 
@@ -44,10 +38,9 @@ class OrderFixture : public ::testing::Test {
     // The cells of one row from column 0 to the last.
     QStringList rowCells(int row);
 
-    TestDb db;
-    ScopedDialogs dlg;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tf_podbor> podbor;
+    ScopedDialogs& dlg = dialogs;
+    Program form;
+    Tf_podbor* podbor;
 
   private:
     qint64 insert(const QString& sql, const std::vector<Value>& params);

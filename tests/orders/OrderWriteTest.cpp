@@ -2,9 +2,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "app/SettingsTab.h"
 #include "orders/OrderFixture.h"
+#include "support/Expect.h"
 #include "widgets/CheckListBox.h"
 
 namespace {
@@ -82,6 +84,9 @@ TEST_F(OrderWriteTest, LoadEditAndWriteInTheWindow) {
               QStringLiteral("Дата, смена, фильтр, маршрут-Север, транспорт - Газель ,  указаны "
                              "правильно? ПРОВЕРЬТЕ ПЕРЕД ПЕЧАТЬЮ!!"));
     EXPECT_EQ(dlg.shown[1].text, kWritten);
+    EXPECT_EQ(dlg.steps,
+              QStringList({QStringLiteral("Запись заявок"), QStringLiteral("1/2 Строка 1 из 2"),
+                           QStringLiteral("2/2 Строка 2 из 2")}));
     EXPECT_TRUE(printingEnabled());
     EXPECT_TRUE(tab().SpeedButton2->isEnabled());
     EXPECT_EQ(grid().cell(3, 2), QStringLiteral("6-1"));
@@ -136,16 +141,55 @@ TEST_F(OrderWriteTest, WithoutTransportAsksToFillTheBooks) {
     EXPECT_FALSE(printingEnabled());
 }
 
-TEST_F(OrderWriteTest, FailureShowsItsMessageAndEnablesNothing) {
+TEST_F(OrderWriteTest, FailureRollsBackAndSaysNothingWasWritten) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"no current route",
+         [&] {
+             form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD=1"));
+         }},
+        {"sum past the decimal range",
+         [&] { db.exec(QStringLiteral("update TRASCEN set FCENAR=99999999999999"), {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD<>1"));
+        load();
+        type(2, 1, QStringLiteral("5"));
+        type(3, 2, QStringLiteral("100"));
+        c.change();
+        write();
+        ASSERT_EQ(dlg.shown.size(), 2u);
+        EXPECT_EQ(dlg.shown[1].text,
+                  kFailed + QStringLiteral("\nЗапись отменена: в базе ничего не изменилось."));
+        EXPECT_FALSE(printingEnabled());
+        EXPECT_EQ(db.scalar(QStringLiteral("select FKOLVO||':'||FNAKL from TZAKAZ")),
+                  QStringLiteral("4:3"));
+        EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+        EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 1);
+    }
+}
+
+TEST_F(OrderWriteTest, SameNamesWriteRightAfterALoadAndAMismatchNamesItsColumn) {
+    const qint64 khleb2 = addProduct(QStringLiteral("Хлеб"), 3);
+    const qint64 bereza2 = addRecipient(QStringLiteral("Береза"), 3);
     load();
-    grid().setCell(3, 2, QStringLiteral("6"));
-    form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD=1"));
+    type(4, 3, QStringLiteral("7"));
     write();
     ASSERT_EQ(dlg.shown.size(), 2u);
-    EXPECT_EQ(dlg.shown[1].text, kFailed);
-    EXPECT_FALSE(printingEnabled());
-    EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 0);  // deleted before the failing insert
-    EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
+    EXPECT_EQ(dlg.shown[1].text, kWritten);
+    EXPECT_EQ(db.scalar(QStringLiteral("select FMAGAZIN||':'||FTOVAR||':'||FKOLVO from TZAKAZ "
+                                       "where FKOLVO=7")),
+              QStringLiteral("%1:%2:7").arg(bereza2).arg(khleb2));
+
+    form->db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL order by FINT desc"));
+    write();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text,
+              kFailed + QStringLiteral("\nСтолбец 2 «Хлеб»: это имя в сетке не одно"));
 }
 
 TEST_F(OrderWriteTest, StaffAccountingOffWritesNoWorkRecords) {

@@ -6,6 +6,7 @@
 
 #include "data/Datasets.h"
 #include "orders/OrderWriter.h"
+#include "support/Expect.h"
 #include "support/TestDb.h"
 #include "widgets/TStringGrid.h"
 
@@ -99,6 +100,20 @@ class OrderWriterTest : public ::testing::Test {
         QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
         lines.removeLast();
         return lines;
+    }
+
+    // Every row of the tables that the write changes.
+    QString dump() {
+        Dataset rows(QStringLiteral("dump"));
+        rows.setFileName(tdb.path());
+        QStringList out;
+        for (const char* table : {"TZAKAZ", "TRABOTA", "Tdocument"}) {
+            rows.query(QStringLiteral("select * from %1 order by rowid").arg(table));
+            for (int r = 0; r < rows.recordCount(); ++r)
+                for (int c = 0; c < rows.columnCount(); ++c) out << valueText(rows.value(r, c));
+            out << QStringLiteral("/");
+        }
+        return out.join(u'|');
     }
 
     TestDb tdb;
@@ -264,27 +279,65 @@ TEST_F(OrderWriterTest, RepeatedWriteAddsNoRows) {
     EXPECT_EQ(tdb.count(QStringLiteral("TRABOTA")), 1);
 }
 
-TEST_F(OrderWriterTest, WithoutRouteTheFirstInsertFailsAfterEarlierStatements) {
-    tdb.exec(
-        QStringLiteral("insert into TRABOTA (FRAB, FDATE, FSMENA) values (20, '2024-03-05', 2)"));
-    storeOrder();
-    db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where 0"));
-    setCells({{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}});
-    EXPECT_THROW(write(), std::exception);
-    EXPECT_EQ(tdb.count(QStringLiteral("TRABOTA")), 0);
-    EXPECT_EQ(order(1, 10), QStringLiteral("6|0|0|0|1.2345|7.407|5|8"));
-    EXPECT_EQ(tdb.count(QStringLiteral("TZAKAZ")), 1);
-    EXPECT_EQ(tdb.count(QStringLiteral("Tdocument")), 0);
-    EXPECT_EQ(logLines().size(), 1);
-}
+TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::vector<QString>> cells;
+        int logged;  // statement lines before the failure
+    };
+    const Case cases[] = {
+        {"no current route",
+         [&] { db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where 0")); },
+         {{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}},
+         1},
+        {"quantity that is no number",
+         [] {},
+         {{QStringLiteral("5"), QStringLiteral("1,2,3-1")}},
+         1},
+        {"sum past the decimal range",
+         [&] { tdb.exec(QStringLiteral("insert into TRASCEN (FTOVAR, FCENAR) values (11, 100)")); },
+         {{QStringLiteral("5"), QStringLiteral("100000000000000")}},
+         1},
+        {"sum a double cannot hold exactly", [] {}, {{QStringLiteral("500000000000,5")}}, 1},
+        {"quantity a double cannot hold exactly",
+         [] {},
+         {{QStringLiteral("5")}, {QStringLiteral("600000000000,5")}},
+         1},
+        {"document refused",
+         [&] {
+             tdb.exec(
+                 QStringLiteral("create trigger no_document before insert on Tdocument "
+                                "begin select raise(abort, 'no'); end"));
+         },
+         {{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb.exec(QStringLiteral(
+            "drop trigger if exists no_document; delete from TZAKAZ; delete from TRASCEN "
+            "where FTOVAR=11; delete from TRABOTA; delete from Tdocument;"
+            "insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (22, '2024-03-05', 2, 3);"
+            "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, fmarshrut) "
+            "values ('1', 1, '2024-03-05', 2, 5, 7)"));
+        storeOrder();
+        QFile::remove(tdb.dir() + QStringLiteral("korvel.log"));
+        openLists();
+        c.change();
+        const QString before = dump();
+        setCells(c.cells);
 
-TEST_F(OrderWriterTest, QuantityThatIsNoNumberStopsBeforeItsStatement) {
-    setCells({{QStringLiteral("5"), QStringLiteral("1,2,3-1")}, {QStringLiteral("4")}});
-    EXPECT_THROW(write(QStringList{QStringLiteral("20  Иванов")}), std::exception);
-    EXPECT_EQ(order(1, 10), QStringLiteral("5|0|0|0|1.2345|6.1725|5|7"));
-    EXPECT_EQ(tdb.count(QStringLiteral("TZAKAZ")), 1);
-    EXPECT_EQ(tdb.count(QStringLiteral("TRABOTA")), 0);
-    EXPECT_EQ(logLines().size(), 1);
+        EXPECT_THROW(write(QStringList{QStringLiteral("20  Иванов")}), std::exception);
+        EXPECT_EQ(dump(), before);
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), c.logged + 1);
+        EXPECT_EQ(lines.last().mid(17), QStringLiteral("rollback -- запись сетки отменена"));
+    }
+    // Nothing is left open: the next write goes through.
+    tdb.exec(QStringLiteral("drop trigger no_document"));
+    write();
+    EXPECT_EQ(order(1, 10), QStringLiteral("6|0|0|0|1.2345|7.407|5|8"));
 }
 
 TEST_F(OrderWriterTest, LogsUpdateBeforeAndInsertAfterRunning) {
@@ -312,10 +365,12 @@ TEST_F(OrderWriterTest, LogsUpdateBeforeAndInsertAfterRunning) {
         "create trigger no_update before update on TZAKAZ begin select raise(abort, 'no'); end;"
         "create trigger no_insert before insert on TZAKAZ begin select raise(abort, 'no'); end;"));
     EXPECT_THROW(write(), std::exception);
-    EXPECT_EQ(logLines().size(), 3);
+    ASSERT_EQ(logLines().size(), 4);
+    EXPECT_TRUE(logLines()[2].contains(QStringLiteral("update TZAKAZ")));
     setCells({{QString(), QString()}, {QStringLiteral("1")}});
     EXPECT_THROW(write(), std::exception);
-    EXPECT_EQ(logLines().size(), 3);
+    ASSERT_EQ(logLines().size(), 5);
+    EXPECT_TRUE(logLines()[4].endsWith(QStringLiteral("rollback -- запись сетки отменена")));
 }
 
 TEST_F(OrderWriterTest, RowsAndColumnsGoToTheRecipientAndProductTheyName) {
@@ -330,39 +385,76 @@ TEST_F(OrderWriterTest, RowsAndColumnsGoToTheRecipientAndProductTheyName) {
     EXPECT_EQ(db.Sqlmagazin.field(QStringLiteral("_ID")).asInteger(), 3);  // the last grid row's
 }
 
-TEST_F(OrderWriterTest, GridThatNoLongerMatchesTheListsChangesNothing) {
-    const auto check = [&](const char* what, const std::function<void()>& change,
-                           const std::optional<QStringList>& staff = std::nullopt) {
-        SCOPED_TRACE(what);
-        tdb.exec(
-            QStringLiteral("delete from TRABOTA; insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) "
-                           "values (22, '2024-03-05', 2, 3)"));
+TEST_F(OrderWriterTest, SameNamesPairByPositionWhileTheListsLineUp) {
+    tdb.exec(
+        QStringLiteral("insert into TNOMENKL (_ID, FDESCR, FUD, FINT) values (13, 'Хлеб', 0, 4);"
+                       "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (5, 'КАФЕ', 0, '5')"));
+    openLists();
+    loadGrid();
+    // A product added after the load stands after the grid's columns.
+    tdb.exec(
+        QStringLiteral("insert into TNOMENKL (_ID, FDESCR, FUD, FINT) values (14, 'Хлеб', 0, 9)"));
+    db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 order by FINT"));
+    setCells({{QStringLiteral("1"), {}, {}, QStringLiteral("4")},
+              {QStringLiteral("2")},
+              {},
+              {QStringLiteral("3")}});
+    write();
+    EXPECT_EQ(tdb.scalar(QStringLiteral(
+                  "select group_concat(FMAGAZIN||':'||FTOVAR||':'||FKOLVO||':'||FMAGAZIND, ';') "
+                  "from (select * from TZAKAZ order by _ID)")),
+              QStringLiteral("1:10:1:Магазин 1;1:13:4:Магазин 1;2:10:2:Кафе;5:10:3:КАФЕ"));
+}
+
+TEST_F(OrderWriterTest, GridThatNoLongerMatchesTheListsIsRefusedWithItsCause) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::optional<QStringList> staff;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"recipient renamed since the load", [&] { grid.setCell(0, 2, QStringLiteral("Кафе 2")); },
+         std::nullopt, "Строка 2 «Кафе 2»: нет в списке получателей"},
+        {"recipients list shows deleted ones in another order",
+         [&] { db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN order by _ID desc")); },
+         std::nullopt, "Строка 3 «Ларёк»: в списке получателей это имя не одно"},
+        {"product filtered out",
+         [&] { db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where _ID=10")); },
+         std::nullopt, "Столбец 2 «Батон»: нет в списке изделий"},
+        {"a header named twice once the lists no longer line up",
+         [&] { grid.setCell(3, 0, QStringLiteral("хлеб")); }, std::nullopt,
+         "Столбец 1 «Хлеб»: это имя в сетке не одно"},
+        {"worker not in the staff list",
+         [&] { db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where _ID=20")); },
+         QStringList{QStringLiteral("20  Иванов"), QStringLiteral("22  Сидоров")},
+         "Работник «22  Сидоров»: нет в списке штата"},
+        {"worker's KTU is no number",
+         [&] {
+             tdb.exec(QStringLiteral("update TSCHTAT set FKTU='1,2,3' where _ID=22"));
+             db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT"));
+         },
+         QStringList{QStringLiteral("22  Сидоров")}, "Работник «22  Сидоров»: КТУ не число"},
+    };
+    tdb.exec(QStringLiteral(
+        "insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (22, '2024-03-05', 2, 3)"));
+    const QString before = dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         openLists();
         loadGrid();
         setCells({{QStringLiteral("5")}});
-        change();
-        EXPECT_THROW(write(staff), std::exception);
-        EXPECT_EQ(tdb.count(QStringLiteral("TZAKAZ")), 0);
-        EXPECT_EQ(tdb.scalar(QStringLiteral("select group_concat(FRAB||':'||FKTU) from TRABOTA")),
-                  QStringLiteral("22:3"));
-    };
-    check("recipient renamed since the load",
-          [&] { grid.setCell(0, 2, QStringLiteral("Кафе 2")); });
-    check("recipients list shows deleted ones",
-          [&] { db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN")); });
-    check("product filtered out",
-          [&] { db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where _ID=10")); });
-    check(
-        "worker not in the staff list",
-        [&] { db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where _ID=20")); },
-        QStringList{QStringLiteral("20  Иванов"), QStringLiteral("22  Сидоров")});
-    check(
-        "worker's KTU is no number",
-        [&] {
-            tdb.exec(QStringLiteral("update TSCHTAT set FKTU='1,2,3' where _ID=22"));
-            db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT"));
-        },
-        QStringList{QStringLiteral("22  Сидоров")});
+        c.change();
+        QString cause;
+        try {
+            write(c.staff);
+        } catch (const OrderWriter::Refused& refused) {
+            cause = refused.cause();
+        }
+        EXPECT_EQ(cause, QString::fromUtf8(c.cause));
+        EXPECT_EQ(dump(), before);
+    }
+    EXPECT_FALSE(QFile::exists(tdb.dir() + QStringLiteral("korvel.log")));
 }
 
 TEST_F(OrderWriterTest, QuestionNamesRouteAndTransportAndListsMustHaveCurrentRows) {

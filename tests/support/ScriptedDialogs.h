@@ -7,12 +7,11 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include "widgets/Dialogs.h"
 
 // Dialogs double: records every text shown and answers from queues filled by the test.
-// An unexpected question or input box fails loudly instead of waiting.
+// An unexpected question or input box fails the test and is answered "no" or cancelled.
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
@@ -26,7 +25,10 @@ class ScriptedDialogs : public Dialogs {
 
     bool question(const QString& text, const QString& caption) override {
         shown.push_back({"question", text, caption});
-        if (answers.empty()) throw std::logic_error("unexpected question: " + text.toStdString());
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return false;
+        }
         const bool yes = answers.front();
         answers.pop_front();
         return yes;
@@ -34,8 +36,15 @@ class ScriptedDialogs : public Dialogs {
 
     std::optional<QString> password(const QString& caption, const QString& prompt) override {
         shown.push_back({"password", prompt, caption});
-        if (passwords.empty()) throw std::logic_error("unexpected password box");
-        auto typed = passwords.front();
+        if (passwords.empty()) {
+            ADD_FAILURE() << "unexpected password box: " << caption.toStdString();
+            return std::nullopt;
+        }
+        if (!passwords.front()) {  // the box is cancelled
+            passwords.pop_front();
+            return std::nullopt;
+        }
+        const QString typed = *passwords.front();
         passwords.pop_front();
         return typed;
     }
@@ -73,6 +82,24 @@ class ScriptedDialogs : public Dialogs {
         step(window);
     }
 
+    // Records the text at once (whether the real window appears depends on the time taken), then
+    // each step that has a line as "done/total line".
+    std::unique_ptr<Progress> progress(const QString& text, int total) override {
+        struct Recorder : Progress {
+            QStringList* steps;
+            int total;
+            void setValue(int done, const QString& step) override {
+                if (!step.isEmpty())
+                    *steps << QStringLiteral("%1/%2 %3").arg(done).arg(total).arg(step);
+            }
+        };
+        steps << text;
+        auto recorder = std::make_unique<Recorder>();
+        recorder->steps = &steps;
+        recorder->total = total;
+        return recorder;
+    }
+
     QStringList texts(const QString& kind) const {
         QStringList out;
         for (const Shown& s : shown)
@@ -86,6 +113,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<QString> saveNames;
     std::deque<std::function<void(QDialog&)>> previews;
     std::vector<Shown> shown;
+    QStringList steps;  // progress captions and steps
 };
 
 // Installs a ScriptedDialogs for the lifetime of the object.

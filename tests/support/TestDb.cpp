@@ -1,33 +1,13 @@
 #include "support/TestDb.h"
 
-#include <sqlite3.h>
-
-#include <QFile>
-#include <stdexcept>
-
-namespace {
-
-void execScript(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    const std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error(message);
-}
-
-}  // namespace
+#include "data/Schema.h"
 
 TestDb::TestDb() {
-    QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
-    if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
-    execScript(path(), QString::fromUtf8(schema.readAll()));
+    createFromSchema(path());
     runner_.setFileName(path());
 }
 
-void TestDb::exec(const QString& sql) { execScript(path(), sql); }
+void TestDb::exec(const QString& sql) { runScript(path(), sql.toUtf8()); }
 
 void TestDb::exec(const QString& sql, const std::vector<Value>& params) {
     runner_.execSql(sql, params);

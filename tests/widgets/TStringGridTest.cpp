@@ -298,7 +298,7 @@ TEST(TStringGrid, RouteGridTurnsHeaderAndTotalsTexts) {
     WindowState state;
     Window w(3, 4);
     TStringGrid& grid = *w.grid;
-    grid.setRouteGrid(&state);
+    grid.setRouteGrid([&] { return state.routeTotalsRow(); });
     grid.setOptions(0);
     grid.setColWidth(0, 170);
     grid.setColWidth(1, 30);

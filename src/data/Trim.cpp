@@ -1,4 +1,4 @@
-#include "orders/Trim.h"
+#include "data/Trim.h"
 
 namespace {
 

@@ -10,10 +10,11 @@ namespace {
 constexpr int64_t kLimit = 100'000'000'000'000;  // 10^14, the largest magnitude text may give
 
 // Divides by a power of ten, rounding half to even.
-int64_t divRoundHalfEven(int64_t value, int64_t divisor) {
-    int64_t q = value / divisor;
-    int64_t r = value % divisor;
-    int64_t twice = 2 * (r < 0 ? -r : r);
+template <typename Int>
+Int divRoundHalfEven(Int value, Int divisor) {
+    Int q = value / divisor;
+    Int r = value % divisor;
+    Int twice = 2 * (r < 0 ? -r : r);
     if (twice > divisor || (twice == divisor && (q % 2 != 0))) q += value < 0 ? -1 : 1;
     return q;
 }
@@ -86,7 +87,7 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
 }
 
 QString Decimal::toString() const {
-    return formatScaled(divRoundHalfEven(units_, 10), 3, QLatin1Char(','));
+    return formatScaled(divRoundHalfEven<int64_t>(units_, 10), 3, QLatin1Char(','));
 }
 
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
@@ -96,4 +97,8 @@ Decimal Decimal::mulTruncated(Decimal other) const {
     if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
         throw std::overflow_error("a product out of the decimal range");
     return Decimal(int64_t(units));
+}
+
+Decimal Decimal::mulRounded(Decimal other) const {
+    return Decimal(int64_t(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
 }

@@ -32,6 +32,8 @@ class Decimal {
 
     // Product cut toward zero to four decimals; std::overflow_error when it leaves the range.
     Decimal mulTruncated(Decimal other) const;
+    // Product rounded to four decimals, an exact half to the even one.
+    Decimal mulRounded(Decimal other) const;
 
     constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }
     constexpr Decimal operator-(Decimal o) const { return Decimal(units_ - o.units_); }

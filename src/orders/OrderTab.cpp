@@ -30,6 +30,7 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     SpeedButton2->setToolTip(QStringLiteral("Записать сетку в базу данных"));
     SpeedButton3 = button(GroupBox1, "SpeedButton3", QStringLiteral("Лист"), 0, 64, 144, 22);
     SpeedButton18 = button(GroupBox1, "SpeedButton18", QStringLiteral("Сетка"), 0, 88, 144, 22);
+    SpeedButton18->setToolTip(QStringLiteral("Маршрутная сетка"));
     SpeedButton11 =
         button(GroupBox1, "SpeedButton11", QStringLiteral("Накладные"), 0, 112, 144, 22);
 

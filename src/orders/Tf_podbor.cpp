@@ -18,17 +18,6 @@
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
-namespace {
-
-void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-}  // namespace
-
 Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
     setObjectName(QStringLiteral("f_podbor"));
     setWindowTitle(QStringLiteral("Подбор по предыдущей заявке получателя"));

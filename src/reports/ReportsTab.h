@@ -4,16 +4,23 @@
 
 #include "app/Tab.h"
 
+class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
 class QPushButton;
+class QRect;
+class QSpinBox;
 class QTabWidget;
 class QWidget;
 class DBGrid;
 class TForm1;
 class TStringGrid;
 
-// The reports tab "Отчеты" with its sub-tabs "Заявки", "Сводный отчет" and "Зарплата".
+// The reports tab "Отчеты" with its sub-tabs "Заявки", "Сводный отчет" and "Зарплата"; it also
+// fills the route grid window from the order tab's "Сетка".
 class ReportsTab : public QObject, public Tab {
     Q_OBJECT
   public:
@@ -22,6 +29,14 @@ class ReportsTab : public QObject, public Tab {
     void layOut(const WindowSize& size) override;
     void applyOption(Option option, bool on) override;
     std::vector<DBGrid*> gridsToFit() const override { return {DBGrid6}; }
+
+    // Handlers.
+    void SpeedButton18Click();  // "Сетка" of the order tab
+    void SpeedButton5Click();   // ingredient consumption
+    void SpeedButton7Click();   // products for the period
+    void SpeedButton8Click();   // revenue for the period
+    void SpeedButton9Click();   // pay by KTU
+    void StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect);
 
     QTabWidget* PageControl3;
     QWidget* TabSheet1;   // "Заявки"
@@ -32,16 +47,26 @@ class ReportsTab : public QObject, public Tab {
     QWidget* DBNavigator6;
 
     QDateEdit *DateEdit5, *DateEdit6;  // period of "Сводный отчет"
+    QSpinBox* SpinEdit2;               // shift of the shift filters
     QGroupBox* GroupBox2;              // "Расход ингредиентов за период"
     QPushButton* SpeedButton5;
+    QCheckBox* CheckBox2;  // consumption for one shift
     DBGrid* DBGrid17;
-    TStringGrid* StringGrid2;
-    QGroupBox* GroupBox4;  // "Изделий за период"
+    TStringGrid* StringGrid2;  // consumption per ingredient
+    QGroupBox* GroupBox4;      // "Изделий за период"
     QPushButton* SpeedButton7;
+    QCheckBox* CheckBox1;  // products and revenue for one shift
     DBGrid* DBGrid16;
     QGroupBox* GroupBox16;  // "Выручка за период"
+    QPushButton* SpeedButton8;
+    QLabel* Label2;  // the revenue
 
     QDateEdit *DateEdit7, *DateEdit8;  // period of "Зарплата"
-    TStringGrid* StringGrid3;          // pay per worker and date
-    TStringGrid* StringGrid4;          // pay per worker for the period
+    QPushButton* SpeedButton9;
+    QPlainTextEdit* Memo2;
+    TStringGrid* StringGrid3;  // pay per worker and date
+    TStringGrid* StringGrid4;  // pay per worker for the period
+
+  private:
+    TForm1& form_;
 };

@@ -48,6 +48,13 @@ GridColumn column(const char* field, const char* title, int width) {
     return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
 
+void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));

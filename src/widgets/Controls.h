@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 
 #include "widgets/Bounds.h"
@@ -33,6 +34,8 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int wi
 DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<GridColumn> columns,
                int left, int top, int width, int height);
 GridColumn column(const char* field, const char* title, int width = 64);
+// Gives a control's palette role a colour and fills its background with it.
+void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color);
 // A page of a tab control.
 QWidget* addTab(QTabWidget* tabs, const char* name, const QString& caption);
 void setTabVisible(QTabWidget* tabs, QWidget* page, bool visible);

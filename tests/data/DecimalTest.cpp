@@ -64,3 +64,16 @@ TEST(Decimal, ProductIsCutTowardZero) {
     EXPECT_THROW(dec("100000000000000").mulTruncated(dec("9,3")), std::overflow_error);
     EXPECT_THROW(dec("-100000000000000").mulTruncated(dec("100")), std::overflow_error);
 }
+
+TEST(Decimal, ProductRoundsHalfToEven) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* product;
+    };
+    for (const Case& c : {Case{"0,5", "0,3333", "0,1666"}, Case{"1,5", "0,3333", "0,5"},
+                          Case{"0,5", "0,3335", "0,1668"}, Case{"-0,5", "0,3333", "-0,1666"},
+                          Case{"0,0001", "0,5", "0"}, Case{"0,0001", "0,5001", "0,0001"},
+                          Case{"32,5", "15", "487,5"}})
+        EXPECT_EQ(dec(c.a).mulRounded(dec(c.b)), dec(c.product)) << c.a << " x " << c.b;
+}

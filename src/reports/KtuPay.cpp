@@ -1,0 +1,152 @@
+#include "reports/KtuPay.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QHash>
+#include <QPainter>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/TForm1.h"
+#include "data/Datasets.h"
+#include "data/Trim.h"
+#include "data/Walk.h"
+#include "reports/ReportsTab.h"
+#include "widgets/TStringGrid.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Money of the period's dates: the pool of each date, the KTU sum of each date and of each worker
+// on each date.
+struct PeriodPay {
+    QHash<QString, Decimal> pool;
+    QHash<QString, Decimal> dateKtu;
+    QHash<QPair<QString, qint64>, Decimal> workerKtu;
+};
+
+// Pay rate of each product: its first live price row in the table's order.
+QHash<qint64, Decimal> payRates(Dataset& prices) {
+    prices.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
+    QHash<qint64, Decimal> rates;
+    const Field product = prices.field(QStringLiteral("FTOVAR"));
+    const Field rate = prices.field(QStringLiteral("FZARP"));
+    walk(prices, [&] {
+        if (!rates.contains(product.asInteger()))
+            rates.insert(product.asInteger(), rate.asDecimal());
+    });
+    return rates;
+}
+
+PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last) {
+    PeriodPay period;
+    const QHash<qint64, Decimal> rates = payRates(db.SqlRASCEN);
+
+    // Equal orders of a date are read once, with their count: each adds the same rounded product.
+    Dataset& orders = db.Sqlzakaz3;
+    orders.query(QStringLiteral("select FDATE, FTOVAR, FKOLVO, count(*) as N from TZAKAZ "
+                                "where FUD <> 1 and FDATE between ? and ? "
+                                "group by FDATE, FTOVAR, FKOLVO"),
+                 {first, last});
+    const Field orderDate = orders.field(QStringLiteral("FDATE"));
+    const Field product = orders.field(QStringLiteral("FTOVAR"));
+    const Field quantity = orders.field(QStringLiteral("FKOLVO"));
+    const Field count = orders.field(QStringLiteral("N"));
+    walk(orders, [&] {
+        const Decimal each = quantity.asDecimal().mulRounded(rates.value(product.asInteger()));
+        Decimal& pool = period.pool[orderDate.asText()];
+        pool = pool + Decimal::fromUnits(each.units() * count.asInteger());
+    });
+
+    Dataset& work = db.SqlRABOTA;
+    work.query(QStringLiteral("select * from TRABOTA where FDATE between ? and ?"), {first, last});
+    const Field workDate = work.field(QStringLiteral("FDATE"));
+    const Field worker = work.field(QStringLiteral("FRAB"));
+    const Field ktu = work.field(QStringLiteral("FKTU"));
+    walk(work, [&] {
+        const QString date = workDate.asText();
+        Decimal& dateSum = period.dateKtu[date];
+        dateSum = dateSum + ktu.asDecimal();
+        Decimal& own = period.workerKtu[{date, worker.asInteger()}];
+        own = own + ktu.asDecimal();
+    });
+    return period;
+}
+
+// q / K rounded to two decimals half to even, in double precision as the pay always was.
+Decimal share(Decimal q, Decimal k) {
+    if (k == Decimal()) return {};
+    const double hundredths = std::nearbyint(q.toDouble() / k.toDouble() / 0.01);
+    return Decimal::fromDouble(hundredths * 0.01);
+}
+
+Decimal payBefore(const QString& cell) {
+    const std::optional<Decimal> d = Decimal::parse(trimText(cell.section(u'/', 0, 0)));
+    if (!d) throw std::invalid_argument("not a pay: " + cell.toStdString());
+    return *d;
+}
+
+}  // namespace
+
+void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid& pay,
+                TStringGrid& totals) {
+    const int days = std::max<qint64>(0, first.daysTo(last) + 1);
+    pay.clearCells();
+    pay.setColCount(days + 2);
+    for (int d = 0; d < days; ++d) pay.setCell(d + 2, 0, first.addDays(d).toString(kDateFormat));
+
+    Dataset& staff = db.Sqlschtat;
+    staff.query(QStringLiteral("select * from tschtat where fud<>1"));
+    pay.setRowCount(staff.recordCount() + 1);
+    std::vector<qint64> workers;
+    const Field id = staff.field(QStringLiteral("_ID"));
+    const Field name = staff.field(QStringLiteral("FSTRING"));
+    walk(staff, [&] {
+        workers.push_back(id.asInteger());
+        pay.setCell(0, int(workers.size()), id.asText());
+        pay.setCell(1, int(workers.size()), trimText(name.asText()));
+    });
+
+    const PeriodPay period =
+        readPeriod(db, first.toString(kDateFormat), last.toString(kDateFormat));
+    for (int col = 2; col < days + 2; ++col) {
+        const QString date = pay.cell(col, 0);
+        const Decimal pool = period.pool.value(date);
+        const Decimal k = period.dateKtu.value(date);
+        for (size_t i = 0; i < workers.size(); ++i) {
+            const auto own = period.workerKtu.constFind({date, workers[i]});
+            const Decimal m = own == period.workerKtu.cend() ? Decimal() : *own;
+            const QString ktuText = own == period.workerKtu.cend() ? QString() : m.toPlainString();
+            pay.setCell(
+                col, int(i) + 1,
+                share(m.mulTruncated(pool), k).toPlainString() + QStringLiteral("/кту=") + ktuText);
+        }
+    }
+
+    totals.setRowCount(int(workers.size()) + 1);
+    for (int row = 1; row <= int(workers.size()); ++row) {
+        Decimal sum;
+        for (int col = 2; col < days + 2; ++col) sum = sum + payBefore(pay.cell(col, row));
+        totals.setCell(0, row, pay.cell(1, row));
+        totals.setCell(1, row, sum.toPlainString());
+    }
+}
+
+void ReportsTab::SpeedButton9Click() {
+    if (!form_.state.LoggedIn) return;
+    try {
+        fillKtuPay(form_.db, DateEdit7->date(), DateEdit8->date(), *StringGrid3, *StringGrid4);
+    } catch (const std::exception&) {
+    }
+}
+
+// Every cell cream with its text in black, 5 pixels in and 1 down.
+void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect) {
+    form_.state.RouteGridDrawing = 0;
+    p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    p.setPen(Qt::black);
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               StringGrid3->cell(col, row));
+}

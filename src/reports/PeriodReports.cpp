@@ -1,0 +1,126 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <stdexcept>
+
+#include "app/TForm1.h"
+#include "data/Trim.h"
+#include "data/Walk.h"
+#include "orders/CellText.h"
+#include "reports/ReportsTab.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/TStringGrid.h"
+
+namespace {
+
+// The condition on FDATE (and FSMENA when the shift filter is on) of a period report, with its
+// values.
+struct PeriodFilter {
+    QString where;
+    std::vector<Value> params;
+};
+
+PeriodFilter periodFilter(const QDateEdit& from, const QDateEdit& to, const QCheckBox& byShift,
+                          const QSpinBox& shift) {
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    PeriodFilter f{QStringLiteral("FDATE between ? and ?"),
+                   {from.date().toString(format), to.date().toString(format)}};
+    if (byShift.isChecked()) {
+        f.where += QStringLiteral(" and FSMENA = ?");
+        f.params.push_back(shift.value());
+    }
+    return f;
+}
+
+// Letter case of Latin letters only does not count.
+QString latinFolded(QString text) {
+    for (QChar& ch : text)
+        if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + ('a' - 'A'));
+    return text;
+}
+
+Decimal number(const QString& text) {
+    const std::optional<Decimal> d = Decimal::parse(trimText(text));
+    if (!d) throw std::invalid_argument("not a number: " + text.toStdString());
+    return *d;
+}
+
+// Consumption per ingredient name: one row per name (Latin letter case aside) with the sum of
+// its rows; the name column widens to fit a name and four spaces.
+void fillConsumption(Dataset& rows, TStringGrid& grid) {
+    grid.clearCells();
+    grid.setRowCount(rows.recordCount() + 1);
+    int next = 1;
+    const Field name = rows.field(QStringLiteral("FDESCR"));
+    const Field amount = rows.field(QStringLiteral("NGCOL"));
+    walk(rows, [&] {
+        const QString text = trimText(name.asText());
+        const QString key = latinFolded(text);
+        int row = 0;
+        while (row < next && latinFolded(grid.cell(0, row)) != key) ++row;
+        if (row > 0 && row < next) {
+            grid.setCell(1, row,
+                         (number(grid.cell(1, row)) + number(amount.asText())).toPlainString());
+            return;
+        }
+        grid.setCell(0, next, text);
+        grid.setCell(1, next, number(amount.asText()).toPlainString());
+        ++next;
+        const int width = grid.textWidth(text + QStringLiteral("    "));
+        if (width > grid.colWidth(0)) grid.setColWidth(0, width);
+    });
+}
+
+}  // namespace
+
+// Ingredient consumption of the period: the view's rows per date and ingredient, the shifts of a
+// date added up unless one shift is chosen, then the totals per ingredient.
+void ReportsTab::SpeedButton5Click() {
+    if (!form_.state.LoggedIn) return;
+    try {
+        const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox2, *SpinEdit2);
+        Dataset& rows = form_.db.Sqlraschod;
+        rows.query(QStringLiteral("select FDATE, FINGRIDIENT, FDESCR, sum(NGCOL) as NGCOL from "
+                                  "RASCHOD where %1 group by FDATE, FINGRIDIENT, FDESCR "
+                                  "order by FDATE, FINGRIDIENT, FDESCR")
+                       .arg(f.where),
+                   f.params);
+        DBGrid17->autoSizeColumns();
+        fillConsumption(rows, *StringGrid2);
+    } catch (const std::exception&) {
+        dialogs().message(QStringLiteral("Не для всех товаров заданы нормы расхода?"));
+    }
+}
+
+// Quantity per product over the live orders of the period; enables the revenue.
+void ReportsTab::SpeedButton7Click() {
+    if (!form_.state.LoggedIn) return;
+    try {
+        const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox1, *SpinEdit2);
+        Dataset& products = form_.db.SqlITOGO;
+        products.close();
+        products.setSql(QStringLiteral("select FTOVARD, sum(FKOLVO) as FITOGO from TZAKAZ "
+                                       "where FUD <> 1 and %1 group by FTOVAR, FTOVARD "
+                                       "order by FTOVARD")
+                            .arg(f.where),
+                        f.params);
+        SpeedButton8->setEnabled(true);
+        products.open();
+        DBGrid16->autoSizeColumns();
+    } catch (const std::exception&) {
+    }
+}
+
+// Sum of the live orders of the period, shown exactly; empty without orders.
+void ReportsTab::SpeedButton8Click() {
+    if (!form_.state.LoggedIn) return;
+    const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox1, *SpinEdit2);
+    Dataset& revenue = form_.db.Sqlzakaz4;
+    revenue.query(
+        QStringLiteral("select sum(FSUM) as mysum from TZAKAZ where FUD <> 1 and %1").arg(f.where),
+        f.params);
+    Label2->setText(quantityText(revenue.field(QStringLiteral("mysum")).value()));
+}

@@ -1,0 +1,127 @@
+#include <QDateEdit>
+#include <QPushButton>
+
+#include "orders/OrderFixture.h"
+#include "reports/ReportsTab.h"
+#include "support/Expect.h"
+
+namespace {
+
+const QDate kDay1(2024, 3, 15), kDay2(2024, 3, 16), kDay3(2024, 3, 17);
+
+// Workers "Аникин", "Белов", "Волков". Pay rates: "Батон" 1,25 (its first live price row; a
+// deleted one before and a live one after), "Сушка" 0,3333, "Пряник" none live.
+//   Day 1: orders 10 "Батон" (12,5), 3 "Сушка" (0,9999), 5 "Пряник" (0) in shift 1, 0,5 "Сушка"
+//          (0,16665, rounded to 0,1666) in shift 2, a deleted 100 "Батон": pool 13,6665.
+//          Work: Аникин 1 in shift 1 and 0,5 in shift 2, Белов 1,2; K = 2,7.
+//          Аникин: 1,5 * 13,6665 = 20,49975, cut 20,4997, / 2,7 = 7,5925 -> 7,59.
+//          Белов: 1,2 * 13,6665 = 16,3998, / 2,7 = 6,074 -> 6,07. Волков: no record.
+//   Day 2: 2 "Батон" (2,5); Волков 0,8 alone: 2,5.
+//   Day 3: 4 "Батон" and no work records: nobody is paid.
+class KtuPayTest : public OrderFixture {
+  protected:
+    void SetUp() override {
+        const qint64 baton = addProduct(QStringLiteral("Батон"), 1);
+        const qint64 sushka = addProduct(QStringLiteral("Сушка"), 2);
+        const qint64 pryanik = addProduct(QStringLiteral("Пряник"), 3);
+        price(baton, 100, 1);
+        price(baton, 1.25);
+        price(baton, 9);
+        price(sushka, 0.3333);
+        price(pryanik, 7, 1);
+        anikin = worker("Аникин");
+        belov = worker("Белов");
+        volkov = worker("Волков");
+        worker("Уволенный", 1);
+        order(baton, 10, kDay1, 1);
+        order(sushka, 3, kDay1, 1);
+        order(pryanik, 5, kDay1, 1);
+        order(sushka, 0.5, kDay1, 2);
+        order(baton, 100, kDay1, 1, 1);
+        order(baton, 2, kDay2, 1);
+        order(baton, 4, kDay3, 1);
+        work(anikin, kDay1, 1, 1);
+        work(anikin, kDay1, 2, 0.5);
+        work(belov, kDay1, 1, 1.2);
+        work(volkov, kDay2, 1, 0.8);
+    }
+
+    void price(qint64 product, double rate, int deleted = 0) {
+        db.exec(QStringLiteral("insert into TRASCEN (FTOVAR, FZARP, FUD) values (?, ?, ?)"),
+                {product, Decimal::fromDouble(rate), deleted});
+    }
+    qint64 worker(const char* name, int deleted = 0) {
+        db.exec(QStringLiteral("insert into TSCHTAT (FSTRING, FUD, FKTU) values (?, ?, 1)"),
+                {QString::fromUtf8(name), deleted});
+        return db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+    }
+    void order(qint64 product, double quantity, const QDate& date, int shift, int deleted = 0) {
+        db.exec(
+            QStringLiteral("insert into TZAKAZ (FTOVAR, FKOLVO, FDATE, FSMENA, FUD) "
+                           "values (?, ?, ?, ?, ?)"),
+            {product, Decimal::fromDouble(quantity), date.toString(Qt::ISODate), shift, deleted});
+    }
+    void work(qint64 who, const QDate& date, int shift, double ktu) {
+        db.exec(
+            QStringLiteral("insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?, ?, ?, ?)"),
+            {who, date.toString(Qt::ISODate), shift, Decimal::fromDouble(ktu)});
+    }
+
+    void calculate(const QDate& from, const QDate& to) {
+        reports().DateEdit7->setDate(from);
+        reports().DateEdit8->setDate(to);
+        reports().SpeedButton9->click();
+    }
+
+    ReportsTab& reports() { return *form->reports; }
+
+    // A grid's rows, each its cells joined by ";", joined by "|".
+    static QString cells(const TStringGrid& g) {
+        QStringList rows;
+        for (int row = 0; row < g.rowCount(); ++row) {
+            QStringList values;
+            for (int col = 0; col < g.colCount(); ++col) values << g.cell(col, row);
+            rows << values.join(u';');
+        }
+        return rows.join(u'|');
+    }
+
+    qint64 anikin = 0, belov = 0, volkov = 0;
+};
+
+TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
+    calculate(kDay1, kDay3);
+    EXPECT_EQ(reports().StringGrid3->cell(2, 0), QString()) << "nothing before the login";
+
+    login();
+    calculate(kDay1, kDay3);
+    EXPECT_EQ(cells(*reports().StringGrid3), QStringLiteral(";;2024-03-15;2024-03-16;2024-03-17|"
+                                                            "%1;Аникин;7,59/кту=1,5;0/кту=;0/кту=|"
+                                                            "%2;Белов;6,07/кту=1,2;0/кту=;0/кту=|"
+                                                            "%3;Волков;0/кту=;2,5/кту=0,8;0/кту=")
+                                                 .arg(anikin)
+                                                 .arg(belov)
+                                                 .arg(volkov));
+    EXPECT_EQ(cells(*reports().StringGrid4), QStringLiteral(";|Аникин;7,59|Белов;6,07|Волков;2,5"));
+    EXPECT_TRUE(dlg.shown.empty());
+
+    // The grid paints every cell itself, fixed ones too, cream.
+    form->state.RouteGridDrawing = 1;
+    const QImage image = reports().StringGrid3->render();
+    EXPECT_EQ(form->state.RouteGridDrawing, 0);
+    EXPECT_EQ(image.pixelColor(reports().StringGrid3->cellRect(0, 0).topLeft() + QPoint(2, 2)),
+              QColor(0xFF, 0xFB, 0xF0));
+}
+
+TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
+    login();
+    for (const QDate& end : {kDay1.addDays(-1), kDay1.addDays(-30)}) {
+        calculate(kDay1, end);
+        EXPECT_EQ(
+            cells(*reports().StringGrid3),
+            QStringLiteral(";|%1;Аникин|%2;Белов|%3;Волков").arg(anikin).arg(belov).arg(volkov));
+        EXPECT_EQ(cells(*reports().StringGrid4), QStringLiteral(";|Аникин;0|Белов;0|Волков;0"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "orders/OrderFixture.h"
+#include "reports/ReportsTab.h"
+#include "support/Expect.h"
+
+namespace {
+
+const QDate kFirst(2024, 3, 15), kSecond(2024, 3, 16);
+
+// Products "Батон" (norms: "Мука" 0,5, "Соль" 0,01, "Salt" 0,001) and "Хлеб" ("Мука" 0,4, "SALT"
+// 0,002, a different ingredient); orders of "Батон" 10 and 4 on the first date in shifts 1 and
+// 2, of "Хлеб" 5 on the second date, a deleted order and one after the period.
+class PeriodReportsTest : public OrderFixture {
+  protected:
+    void SetUp() override {
+        baton = addProduct(QStringLiteral("Батон"), 1);
+        khleb = addProduct(QStringLiteral("Хлеб"), 2);
+        norm(baton, 1, "Мука", 0.5);
+        norm(baton, 2, "Соль", 0.01);
+        norm(baton, 3, "Salt", 0.001);
+        norm(khleb, 1, "Мука", 0.4);
+        norm(khleb, 4, "SALT", 0.002);
+        order(baton, "Батон", 10, 25.5, kFirst, 1);
+        order(baton, "Батон", 4, 10.2, kFirst, 2);
+        order(khleb, "Хлеб", 5, 12.35, kSecond, 1);
+        order(khleb, "Хлеб", 100, 1000, kSecond, 1, 1);
+        order(khleb, "Хлеб", 7, 70, kSecond.addDays(1), 1);
+        login();
+        reports().DateEdit5->setDate(kFirst);
+        reports().DateEdit6->setDate(kSecond);
+    }
+
+    void norm(qint64 product, int ingredient, const char* name, double quantity) {
+        db.exec(QStringLiteral("insert into TRASKLAD (FDESCR, FTOVAR, FINGRIDIENT, FKOLVO, FUD) "
+                               "values (?, ?, ?, ?, 0)"),
+                {QString::fromUtf8(name), product, ingredient, Decimal::fromDouble(quantity)});
+    }
+
+    void order(qint64 product, const char* name, double quantity, double sum, const QDate& date,
+               int shift, int deleted = 0) {
+        db.exec(QStringLiteral("insert into TZAKAZ (FTOVAR, FTOVARD, FKOLVO, FSUM, FDATE, FSMENA, "
+                               "FUD) values (?, ?, ?, ?, ?, ?, ?)"),
+                {product, QString::fromUtf8(name), Decimal::fromDouble(quantity),
+                 Decimal::fromDouble(sum), date.toString(Qt::ISODate), shift, deleted});
+    }
+
+    ReportsTab& reports() { return *form->reports; }
+
+    // Name and amount of every row of the consumption totals, "name=amount" joined by "|".
+    QString consumption() {
+        const TStringGrid& g = *reports().StringGrid2;
+        QStringList rows;
+        for (int row = 0; row < g.rowCount(); ++row) rows << g.cell(0, row) + u'=' + g.cell(1, row);
+        return rows.join(u'|');
+    }
+
+    // A dataset's rows, each its fields' texts joined by ":", joined by "|".
+    static QString rows(Dataset& ds, const QStringList& fields) {
+        QStringList out;
+        for (int row = 0; row < ds.recordCount(); ++row) {
+            ds.moveTo(row);
+            QStringList values;
+            for (const QString& f : fields) values << ds.field(f).asText();
+            out << values.join(u':');
+        }
+        return out.join(u'|');
+    }
+
+    qint64 baton = 0, khleb = 0;
+};
+
+TEST_F(PeriodReportsTest, ConsumptionAddsUpShiftsAndDatesPerIngredient) {
+    reports().SpeedButton5->click();
+    EXPECT_TRUE(dlg.shown.empty());
+    // Per date and ingredient, both shifts of the first date added up.
+    EXPECT_EQ(rows(form->db.Sqlraschod, {"FDATE", "FDESCR", "NGCOL"}),
+              QStringLiteral("2024-03-15:Мука:7.0|2024-03-15:Соль:0.14|2024-03-15:Salt:0.014|"
+                             "2024-03-16:Мука:2.0|2024-03-16:SALT:0.01"));
+    // "SALT" joins "Salt" (Latin letter case does not count); rows after the last stay empty.
+    EXPECT_EQ(consumption(), QStringLiteral("=|Мука=9|Соль=0,14|Salt=0,024|=|="));
+    const TStringGrid& g = *reports().StringGrid2;
+    EXPECT_GE(g.colWidth(0), g.textWidth(QStringLiteral("Мука    ")));
+
+    reports().CheckBox2->setChecked(true);
+    reports().SpinEdit2->setValue(2);
+    reports().SpeedButton5->click();
+    EXPECT_EQ(consumption(), QStringLiteral("=|Мука=2|Соль=0,04|Salt=0,004"));
+}
+
+TEST_F(PeriodReportsTest, ConsumptionOfANormWithoutQuantityAsksForTheNorms) {
+    db.exec(QStringLiteral("update TRASKLAD set FKOLVO = null where FDESCR = 'Соль'"));
+    reports().SpeedButton5->click();
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Не для всех товаров заданы нормы расхода?")});
+    EXPECT_EQ(reports().StringGrid2->cell(0, 1), QStringLiteral("Мука"));  // filled so far stays
+}
+
+TEST_F(PeriodReportsTest, ProductsThenRevenueOfLiveOrders) {
+    EXPECT_FALSE(reports().SpeedButton8->isEnabled());
+    reports().SpeedButton7->click();
+    EXPECT_TRUE(reports().SpeedButton8->isEnabled());
+    EXPECT_EQ(rows(form->db.SqlITOGO, {"FTOVARD", "FITOGO"}), QStringLiteral("Батон:14|Хлеб:5"));
+    reports().SpeedButton8->click();
+    EXPECT_EQ(reports().Label2->text(), QStringLiteral("48,05"));
+
+    reports().CheckBox1->setChecked(true);
+    reports().SpinEdit2->setValue(2);
+    reports().SpeedButton7->click();
+    EXPECT_EQ(rows(form->db.SqlITOGO, {"FTOVARD", "FITOGO"}), QStringLiteral("Батон:4"));
+    reports().SpeedButton8->click();
+    EXPECT_EQ(reports().Label2->text(), QStringLiteral("10,2"));
+
+    reports().SpinEdit2->setValue(3);  // no orders
+    reports().SpeedButton8->click();
+    EXPECT_EQ(reports().Label2->text(), QString());
+    EXPECT_TRUE(dlg.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "orders/OrderFixture.h"
+#include "reports/TForm2.h"
+#include "support/Expect.h"
+
+namespace {
+
+// Recipients "Астра", "Астрахань", "Береза" and "Ива" (in that order), products "Батон" and
+// "Хлеб", transports "Газель" (current) and "Ларгус". Stored orders of the date and shift:
+// "Астра" only a quantity 0, "Астрахань" 12,5 in all, "Береза" 10; "Ива" only a deleted order and
+// one of the other transport (which the grid shows all the same).
+class RouteGridTest : public OrderFixture {
+  protected:
+    void SetUp() override {
+        const qint64 gazel = addTransport(QStringLiteral("Газель"));
+        const qint64 largus = addTransport(QStringLiteral("Ларгус"));
+        int place = 0;
+        for (const char* name : {"Астра", "Астрахань", "Береза", "Ива"})
+            ids[QString::fromUtf8(name)] = addRecipient(QString::fromUtf8(name), ++place);
+        addProduct(QStringLiteral("Батон"), 1);
+        addProduct(QStringLiteral("Хлеб"), 2);
+        order("Астра", "Батон", 0, 0, gazel);
+        order("Астрахань", "Батон", 3, 7.5, gazel);
+        order("Астрахань", "Хлеб", 2, 5, gazel);
+        order("Береза", "Батон", 4, 10, gazel);
+        order("Береза", "Хлеб", 1, 2, gazel, 2);  // another shift
+        order("Ива", "Хлеб", 5, 20, gazel, 1, 1);
+        order("Ива", "Батон", 5, 20, largus);
+        window = form->Form2;
+        login();
+        load();
+        dlg.shown.clear();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void order(const char* recipient, const char* product, double quantity, double sum,
+               qint64 transport, int shift = 1, int deleted = 0) {
+        db.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIN, FMAGAZIND, FTOVARD, FKOLVO, fkolob, "
+                               "FSUM, FTRANSPORT, FDATE, FSMENA, FUD, FNAKL) "
+                               "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, '0')"),
+                {ids.value(QString::fromUtf8(recipient)), QString::fromUtf8(recipient),
+                 QString::fromUtf8(product), Decimal::fromDouble(quantity),
+                 Decimal::fromDouble(sum), transport, kDate, shift, deleted});
+    }
+
+    // Presses "Сетка", enabled as after a grid write.
+    void pressGrid() {
+        tab().SpeedButton18->setEnabled(true);
+        tab().SpeedButton18->click();
+    }
+
+    TStringGrid& route() { return *window->StringGrid1; }
+
+    // The cells of a row, joined by "|".
+    QString routeRow(int row) {
+        QStringList cells;
+        for (int col = 0; col < route().colCount(); ++col) cells << route().cell(col, row);
+        return cells.join(u'|');
+    }
+
+    QHash<QString, qint64> ids;  // of the recipients
+    TForm2* window = nullptr;
+};
+
+TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
+    grid().setCell(3, 4, QStringLiteral("X"));    // "Ива", "Хлеб" emptied by the operator
+    grid().setCell(3, 3, QStringLiteral("3-1"));  // "Береза", "Хлеб" typed, not written
+    form->move(40, 30);
+
+    pressGrid();
+
+    ASSERT_TRUE(dlg.shown.empty());
+    ASSERT_EQ(route().colCount(), 5);
+    ASSERT_EQ(route().rowCount(), 5);
+    EXPECT_EQ(form->state.RouteGridRowCount, 5);
+    EXPECT_EQ(routeRow(0), QStringLiteral("Газель|Астра|Астрахань|Береза|Ива"));
+    EXPECT_EQ(routeRow(1), QStringLiteral("|%1|%2|%3|%4")
+                               .arg(ids["Астра"])
+                               .arg(ids["Астрахань"])
+                               .arg(ids["Береза"])
+                               .arg(ids["Ива"]));
+    EXPECT_EQ(routeRow(2), QStringLiteral("Батон||3|4|5"));
+    EXPECT_EQ(routeRow(3), QStringLiteral("Хлеб||2|3-1|X"));
+    // "Астра" has no order above 0: its column takes the first name that begins with it.
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :|12,5|12,5|10|"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), form->pos());
+
+    // Drawing sizes the header and totals rows and each drawn column.
+    window->StringGrid1->render();
+    EXPECT_EQ(form->state.RouteGridDrawing, 1);
+    EXPECT_EQ(route().rowHeight(0), 180);
+    EXPECT_EQ(route().rowHeight(2), 23);
+    EXPECT_EQ(route().rowHeight(4), 100);
+    EXPECT_EQ(route().colWidth(0), 170);
+    EXPECT_EQ(route().colWidth(4), 30);
+
+    // Another shift: other sums, the same quantities.
+    tab().SpinEdit1->setValue(2);
+    pressGrid();
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :|||2|"));
+    EXPECT_EQ(routeRow(3), QStringLiteral("Хлеб||2|3-1|X"));
+}
+
+TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
+    pressGrid();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QGuiApplication::clipboard()->clear();
+
+    QTest::mouseClick(route().viewport(), Qt::LeftButton, {}, route().cellRect(2, 2).center());
+    QImage copy = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copy.size(), QSize(929, 569));
+    EXPECT_EQ(copy.pixelColor(route().viewport()->mapTo(window, route().cellRect(1, 2).center())),
+              QColor(0xFF, 0xFB, 0xF0))
+        << "a cream cell of the grid";
+
+    QGuiApplication::clipboard()->clear();
+    window->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(929, 569));
+}
+
+TEST_F(RouteGridTest, FailingQueryShowsTheErrorAndNoWindow) {
+    db.exec(QStringLiteral("drop table TZAKAZ"));
+    pressGrid();
+    ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(QStringLiteral("SqlSVOD2")));
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <chrono>
 #include <functional>
 
 // main() of a benchmark that needs an offscreen application object; `summary` runs after the
@@ -15,4 +17,22 @@ inline int runQtBenchmarks(int argc, char** argv, const std::function<void()>& s
     benchmark::Shutdown();
     if (summary) summary();
     return 0;
+}
+
+// The folder for a benchmark's files: KORVEL_BENCH_DIR, else a tmpfs (/dev/shm) when there is one.
+inline QString benchDir() {
+    const QByteArray chosen = qgetenv("KORVEL_BENCH_DIR");
+    if (!chosen.isEmpty()) return QString::fromLocal8Bit(chosen);
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                     : QDir::tempPath();
+}
+
+// Runs and times one side of a comparison: adds its seconds to the total and returns them.
+inline double timed(double& total, const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += s;
+    return s;
 }

@@ -250,15 +250,6 @@ class BareSheet {
     double y_ = 0, top_ = 0;
 };
 
-double timed(double& total, const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    total += s;
-    return s;
-}
-
 void BM_RouteSheetToPdf(benchmark::State& state) {
     const std::vector<Row> rows = makeRows(1000);
     RowSource source(rows);

@@ -19,6 +19,7 @@
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
 #include "reports/Templates.h"
+#include "reports/Tf_print_n.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -55,6 +56,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     on(orders->SpeedButton10, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
     on(orders->SpeedButton3, &QPushButton::clicked, this,
        [this] { printing->SpeedButton3Click(); });
+    on(orders->SpeedButton11, &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     on(orders->SpeedButton12, &QPushButton::clicked, this,
        [this] { printing->SpeedButton12Click(); });
 
@@ -163,3 +165,5 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::SpeedButton6Click() { terminate(); }
+
+void TForm1::SpeedButton11Click() { f_print_n->open(); }

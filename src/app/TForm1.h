@@ -64,6 +64,7 @@ class TForm1 : public QWidget {
     void BitBtn1Click();
     void SpeedButton6Click();
     void SpeedButton10Click();  // "Вход"
+    void SpeedButton11Click();  // "Накладные": fills and shows the invoice batch window
     void StartBD();
 
   protected:

@@ -1,6 +1,8 @@
 #include "orders/OrderFixture.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -53,6 +55,12 @@ qint64 OrderFixture::addOrder(qint64 recipientId, const QString& recipient, cons
         QStringLiteral("insert into TZAKAZ (FMAGAZIN, FMAGAZIND, FTOVARD, FKOLVO, fkolob, "
                        "FDATE, FSMENA, FUD, FNAKL) values (?, ?, ?, ?, ?, ?, ?, ?, '0')"),
         {recipientId, recipient, product, quantity, returns, date, shift, deleted});
+}
+
+void OrderFixture::copyTemplates() {
+    const QDir templates(QStringLiteral(KORVEL_TEMPLATES_DIR));
+    for (const QString& name : templates.entryList({QStringLiteral("*.lrf")}))
+        ASSERT_TRUE(QFile::copy(templates.filePath(name), db.dir() + name));
 }
 
 void OrderFixture::login() {

@@ -26,6 +26,8 @@ class OrderFixture : public ShellTest {
                     const Value& quantity, const Value& returns = Decimal(),
                     const QString& date = kDate, int shift = 1, int deleted = 0);
 
+    // The default report templates into the program folder.
+    void copyTemplates();
     // Logs in with the installation's default password.
     void login();
     // Presses "Загрузить" for kDate and shift 1 and answers its question.

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +30,7 @@ QStringList squeezedLines(const QString& text) {
 class SummariesTest : public OrderFixture {
   protected:
     void SetUp() override {
-        const QDir templates(QStringLiteral(KORVEL_TEMPLATES_DIR));
-        for (const QString& name : templates.entryList({QStringLiteral("*.lrf")}))
-            ASSERT_TRUE(QFile::copy(templates.filePath(name), db.dir() + name));
+        copyTemplates();
         gazel = addTransport(QStringLiteral("Газель"));
         kamaz = addTransport(QStringLiteral("Камаз"));
         astra = addRecipient(QStringLiteral("Астра"), 1);

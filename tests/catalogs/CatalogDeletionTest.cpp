@@ -149,13 +149,18 @@ TEST_F(CatalogDeletionTest, EachBookDeletesShowsRestoresAndHides) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// The live-view query orders every list by name, whatever query the list had before.
+// The live-view query orders the list by name, whatever query it had before; a restore on an
+// empty deleted view does nothing.
 TEST_F(CatalogDeletionTest, HidingDeletedListsTheRecipientsByName) {
     login();
     show(tab().TabSheet4);
     EXPECT_EQ(keys(books().Sqlmagazin), (QList<qint64>{1, 2, 3})) << "display order";
     choose(tab().DBGrid1, kShowDeleted);
     EXPECT_EQ(books().Sqlmagazin.recordCount(), 0);
+    EXPECT_EQ(tab().DBGrid1->color(), clSilver);
+    choose(tab().DBGrid1, kRestore);  // on the empty list: nothing
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(db.count(QStringLiteral("TMAGAZIN"), QStringLiteral("FUD = 0")), 3);
     choose(tab().DBGrid1, kHideDeleted);
     EXPECT_EQ(keys(books().Sqlmagazin), (QList<qint64>{2, 1, 3})) << "Лютик, Ромашка, Сирень";
 }

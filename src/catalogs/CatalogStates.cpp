@@ -49,7 +49,7 @@ void CatalogsTab::connectStates() {
     const auto loggedIn = [this] { return form_.state.LoggedIn; };
     const auto handle = [&](auto* sender, auto signal, auto handler) {
         on(sender, signal, this, [loggedIn, handler](auto&&... args) {
-            if (loggedIn()) handler(args...);
+            if (loggedIn()) callHandler(handler, args...);
         });
     };
 
@@ -67,7 +67,7 @@ void CatalogsTab::connectStates() {
         {DBNavigator9, &CatalogsTab::DBNavigator9Click}};
     for (const auto& [navigator, click] : navigators)
         handle(navigator, &DBNavigator::clicked,
-               [this, click](B button) { (this->*click)(button); });
+               [this, click = click](B button) { (this->*click)(button); });
 
     // A click in a book's grid shows its boxes in cream and its navigator in the browse set;
     // some grids move or reload other lists first.

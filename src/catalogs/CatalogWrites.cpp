@@ -281,7 +281,7 @@ CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
         {tab.Button12, &CatalogWrites::Button12Click},
         {tab.Button14, &CatalogWrites::Button14Click}};
     for (const auto& [button, handler] : handlers)
-        on(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        on(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
 }
 
 // Both blocks run on every press, each with its own failure branch.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "widgets/Dialogs.h"
@@ -17,16 +18,20 @@ void runGuarded(F&& handler) {
     }
 }
 
+// Calls the handler with the arguments when it takes them, else without any.
+template <typename Handler, typename... Args>
+void callHandler(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 // Connects a signal to a handler through runGuarded; the handler ignores the signal's arguments
 // unless it takes them.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection on(Sender* sender, Signal signal, QObject* context, Handler handler) {
     return QObject::connect(sender, signal, context, [handler](auto&&... args) {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+        runGuarded([&] { callHandler(handler, args...); });
     });
 }

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class CatalogFilters;
 class CatalogWrites;
 class Dataset;
 class DBEdit;
@@ -150,7 +151,8 @@ class CatalogsTab : public QObject, public Tab {
     QPushButton* Button14;
     QMenu* PopupMenu9;
 
-    CatalogWrites* writes;  // the write buttons' handlers
+    CatalogWrites* writes;    // the write buttons' handlers
+    CatalogFilters* filters;  // filters, ordering and the route client list
 
   private:
     // What the edit states of one book touch.

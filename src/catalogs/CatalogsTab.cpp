@@ -9,6 +9,7 @@
 
 #include "app/TForm1.h"
 #include "catalogs/CatalogDeletion.h"
+#include "catalogs/CatalogFilters.h"
 #include "catalogs/CatalogWrites.h"
 #include "widgets/Bounds.h"
 #include "widgets/Colours.h"
@@ -240,7 +241,12 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     connectStates();
 
     writes = new CatalogWrites(form, *this);
+    filters = new CatalogFilters(form, *this);
     deletion = new CatalogDeletion(form, *this);
+    // "Отключить фильтр" stands between the recipients' "Удалить" and "Показать удаленные".
+    PopupMenu4->removeAction(filters->MenuItem17);
+    PopupMenu4->insertAction(PopupMenu4->findChild<QAction*>(QStringLiteral("MenuItem19")),
+                             filters->MenuItem17);
 }
 
 void CatalogsTab::browseSet(DBNavigator* navigator) {

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class CatalogDeletion;
+class CatalogFilters;
 class CatalogWrites;
 class Dataset;
 class DBEdit;
@@ -152,6 +153,7 @@ class CatalogsTab : public QObject, public Tab {
     QMenu* PopupMenu9;
 
     CatalogWrites* writes;      // the write buttons' handlers
+    CatalogFilters* filters;    // filters, ordering and the route client list
     CatalogDeletion* deletion;  // the soft-deletion commands of the grids' menus
 
   private:

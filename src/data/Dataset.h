@@ -79,6 +79,8 @@ class Dataset : public QObject {
     // Close, set the statement, open.
     void query(const QString& sql, std::vector<Value> params = {});
     void setSql(const QString& sql, std::vector<Value> params = {});
+    const QString& sql() const { return sql_; }  // the statement the dataset holds
+    const std::vector<Value>& params() const { return params_; }
     void open();
     void close();
     bool active() const { return state_ != State::Inactive; }

@@ -1,0 +1,174 @@
+#include "catalogs/CatalogFilters.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
+#include <stdexcept>
+#include <type_traits>
+
+#include "app/TForm1.h"
+#include "catalogs/CatalogsTab.h"
+#include "data/IdList.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBGrid.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EventGuard.h"
+
+namespace {
+
+const QString kId = QStringLiteral("_ID");
+
+// The statement with its trailing ordering (if any) replaced by one column, ascending.
+QString orderedBy(const QString& sql, const QString& column) {
+    static const QRegularExpression trailingOrder(QStringLiteral(R"(\s+order\s+by\s+[\w\s,]+$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString base = sql;
+    base.remove(trailingOrder);
+    return base + QStringLiteral(" order by ") + column + QStringLiteral(" asc");
+}
+
+// A plain column name, safe to stand in a statement.
+bool isColumnName(const QString& name) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+// Whether an item of a comma-separated list names the id.
+bool holdsId(const QString& list, qint64 id) {
+    for (const QString& item : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        if (item.trimmed().toLongLong(&ok) == id && ok) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CatalogFilters::CatalogFilters(TForm1& form, CatalogsTab& tab)
+    : QObject(&tab), form_(form), tab_(tab) {
+    const auto handle = [this](auto* sender, auto signal, auto handler) {
+        on(sender, signal, this, [this, handler](auto&&... args) {
+            if (!form_.state.LoggedIn) return;
+            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    };
+    const auto item = [&](QMenu* menu, const char* name, const QString& caption,
+                          void (CatalogFilters::*click)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        handle(action, &QAction::triggered, [this, click] { (this->*click)(); });
+        return action;
+    };
+    MenuItem52 = item(tab.PopupMenu1, "MenuItem52", QStringLiteral("Фильтровать клиентов"),
+                      &CatalogFilters::MenuItem52Click);
+    MenuItem1 = item(tab.PopupMenu1, "MenuItem1", QStringLiteral("Отменить фильтр"),
+                     &CatalogFilters::MenuItem1Click);
+    MenuItem53 = item(tab.PopupMenu2, "MenuItem53", QStringLiteral("Фильтровать ассортимент"),
+                      &CatalogFilters::MenuItem53Click);
+    MenuItem2 = item(tab.PopupMenu2, "MenuItem2", QStringLiteral("Отменить фильтр"),
+                     &CatalogFilters::MenuItem2Click);
+    MenuItem15 = item(tab.PopupMenu3, "MenuItem15", QStringLiteral("Вкл.фильтр"),
+                      &CatalogFilters::MenuItem15Click);
+    MenuItem16 = item(tab.PopupMenu3, "MenuItem16", QStringLiteral("Откл. фильтр"),
+                      &CatalogFilters::MenuItem16Click);
+    MenuItem17 = item(tab.PopupMenu4, "MenuItem17", QStringLiteral("Отключить фильтр"),
+                      &CatalogFilters::MenuItem17Click);
+
+    handle(tab.DBGrid1, &DBGrid::titleClicked,
+           [this](const QString& field) { DBGrid1TitleClick(field); });
+    handle(tab.DBGrid3, &DBGrid::titleClicked,
+           [this](const QString& field) { DBGrid3TitleClick(field); });
+    handle(tab.BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    tab.DBGrid1->installEventFilter(this);
+}
+
+// Live recipients of the current group; not while a book record is being edited or inserted.
+// Without a current group the key is null and no recipient matches.
+void CatalogFilters::MenuItem52Click() {
+    if (form_.state.ModifiedFlag == 1 || form_.state.InsertFlag == 1) return;
+    Datasets& db = form_.db;
+    db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and FGROUP=?"),
+                        {db.SqlGMAGAZIN.field(kId).value()});
+}
+
+void CatalogFilters::MenuItem1Click() {
+    form_.db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where  FUD<>1 order by FINT"));
+}
+
+void CatalogFilters::MenuItem53Click() {
+    Datasets& db = form_.db;
+    db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 and FGROUP=?"),
+                        {db.SqlGNOMENKL.field(kId).value()});
+}
+
+void CatalogFilters::MenuItem2Click() {
+    form_.db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where  FUD<>1 order by FINT"));
+}
+
+// Every recipient of the current route's stored client list, deleted ones too. A list that
+// does not read as ids fails as the order grid load does, and leaves the recipients closed.
+void CatalogFilters::MenuItem15Click() {
+    Datasets& db = form_.db;
+    const QString clients = db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText().trimmed();
+    db.Sqlmagazin.close();
+    const std::vector<Value> ids = parseIdList(clients, db.Sqlmagazin.name());
+    db.Sqlmagazin.query(
+        QStringLiteral("select * from TMAGAZIN where _ID in (%1) order by FDESCR asc")
+            .arg(parameterMarks(ids.size())),
+        ids);
+}
+
+void CatalogFilters::MenuItem16Click() { liveRecipientsByName(); }
+
+void CatalogFilters::MenuItem17Click() { liveRecipientsByName(); }
+
+void CatalogFilters::liveRecipientsByName() {
+    form_.db.Sqlmagazin.query(
+        QStringLiteral("select * from tmagazin where fud<>1 order by fdescr asc"));
+}
+
+void CatalogFilters::DBGrid1TitleClick(const QString& field) { orderBy(tab_.DBGrid1, field); }
+
+void CatalogFilters::DBGrid3TitleClick(const QString& field) { orderBy(tab_.DBGrid3, field); }
+
+// The list's own query and values, ordered by the grid's clicked column. The column must be one
+// of the table's; its name comes from the grid's columns, never from typed text.
+void CatalogFilters::orderBy(DBGrid* grid, const QString& field) {
+    Dataset& list = *grid->dataset();
+    if (list.recordCount() == 0) return;
+    try {
+        if (!isColumnName(field) || list.fieldIndex(field) < 0)
+            throw std::invalid_argument("no such column");
+        list.query(orderedBy(list.sql(), field), list.params());
+    } catch (const std::exception&) {
+        dialogs().message(QStringLiteral("Заполните справочники!"));
+    }
+}
+
+// The current recipient's id goes to the end of the box's list unless the list has it; a
+// leading comma is dropped. Only the box changes; the routes' write stores it.
+void CatalogFilters::BitBtn2Click() {
+    Dataset& recipients = form_.db.Sqlmagazin;
+    if (recipients.recNo() < 0) return;
+    const qint64 id = recipients.field(kId).asInteger();
+    QString text = tab_.DBEdit19->text();
+    if (!holdsId(text, id)) {
+        const QString key = QString::number(id);
+        text = text.trimmed().isEmpty() ? key : text + QLatin1Char(',') + key;
+    }
+    if (text.startsWith(QLatin1Char(','))) text.remove(0, 1);
+    tab_.DBEdit19->setText(text);
+}
+
+// F4 with any modifiers clicks "Добавить текущий (F4)", enabled or not; the key goes on.
+bool CatalogFilters::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tab_.DBGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && form_.state.LoggedIn)
+        runGuarded([this] { BitBtn2Click(); });
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,240 @@
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "catalogs/CatalogsFixture.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+
+namespace {
+
+using B = DBNavigator::Button;
+
+// Recipients by display order: Ромашка (1, group 2), Лютик (2, group 1), Сирень (3, group 99),
+// Астра (4, group 1) and Клён (12, group 99).
+class CatalogFiltersTest : public CatalogsTest {
+  protected:
+    CatalogFiltersTest() {
+        db.exec(
+            QStringLiteral("insert into TMAGAZIN (_ID, FDESCR, FADRESS, FGROUP, FINT, FUD) values "
+                           "  (4, 'Астра', '', 1, 4, 0), (12, 'Клён', '', 99, 5, 0)"));
+    }
+
+    // Right click on the grid and a click on the menu's item.
+    void choose(DBGrid* grid, const QString& caption) {
+        const QPoint at(5, 5);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &request);
+        QMenu* menu = grid->popupMenu();
+        ASSERT_TRUE(menu->isVisible());
+        for (QAction* a : menu->actions())
+            if (a->text() == caption && a->isVisible()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                form->activateWindow();  // the closed menu gives the window back its focus
+                EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+                return;
+            }
+        menu->close();
+        ADD_FAILURE() << "no item " << caption.toStdString();
+    }
+
+    static void clickTitle(DBGrid* grid, int section) {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The names a grid shows, top to bottom.
+    static QStringList names(const DBGrid* grid) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, 1).data().toString().trimmed();
+        return out;
+    }
+
+    QStringList shownTexts() const {
+        QStringList out;
+        for (const auto& s : dialogs.shown) out << s.kind + QLatin1Char(':') + s.text;
+        return out;
+    }
+
+    void chooseRoute(const QString& name) {
+        for (int r = 0; r < tab().DBGrid23->model()->rowCount(); ++r)
+            if (tab().DBGrid23->model()->index(r, 1).data().toString() == name)
+                return clickRow(tab().DBGrid23, r);
+        ADD_FAILURE() << "no route " << name.toStdString();
+    }
+};
+
+TEST_F(CatalogFiltersTest, TitleClicksOrderTheQueryTheListHolds) {
+    login();
+    show(tab().TabSheet4);
+    // A group's recipients stay that group's, in the clicked order.
+    clickRow(tab().DBGrid2, 0);  // "Магазины"
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Лютик", "Астра"}));
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Астра", "Лютик"}));
+    clickTitle(tab().DBGrid1, 4);
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Лютик", "Астра"}));
+
+    choose(tab().DBGrid1, QStringLiteral("Отключить фильтр"));
+    clickTitle(tab().DBGrid1, 0);
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Ромашка", "Лютик", "Сирень", "Астра", "Клён"}));
+    const QStringList byName = {"Астра", "Клён", "Лютик", "Ромашка", "Сирень"};
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_EQ(names(tab().DBGrid1), byName);
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_EQ(names(tab().DBGrid1), byName) << "always ascending";
+
+    // Products: the login's query has no ordering of its own.
+    show(tab().TabSheet6);
+    clickTitle(tab().DBGrid3, 1);
+    EXPECT_EQ(names(tab().DBGrid3), QStringList({"Батон", "Бублик"}));
+    clickTitle(tab().DBGrid3, 2);
+    EXPECT_EQ(names(tab().DBGrid3), QStringList({"Батон", "Бублик"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(CatalogFiltersTest, TitleClickOnEmptyListDoesNothingAndAFailureSaysFillTheBooks) {
+    db.exec(QStringLiteral("update TMARSHRUT set FCLIENTS = '' where _ID = 2"));
+    login();
+    show(tab().TabSheet4);
+    chooseRoute(QStringLiteral("Юг"));
+    choose(tab().DBGrid23, QStringLiteral("Вкл.фильтр"));
+    Dataset& recipients = books().Sqlmagazin;
+    ASSERT_TRUE(recipients.active());
+    EXPECT_EQ(recipients.recordCount(), 0);
+    const QString sql = recipients.sql();
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(recipients.sql(), sql);
+
+    choose(tab().DBGrid1, QStringLiteral("Отключить фильтр"));
+    db.exec(QStringLiteral("alter table TMAGAZIN rename to TMAGAZIN_OLD"));
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_EQ(shownTexts(), QStringList({"message:Заполните справочники!"}));
+    EXPECT_FALSE(recipients.active()) << "a failed reopen leaves the list closed";
+    EXPECT_EQ(tab().DBGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(CatalogFiltersTest, GroupFiltersOnAndOff) {
+    login();
+    show(tab().TabSheet4);
+    clickRow(tab().DBGrid2, 0);  // "Магазины"
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Лютик", "Астра"}));
+    db.exec(QStringLiteral("update TMAGAZIN set FUD = 1 where _ID = 3"));
+    choose(tab().DBGrid2, QStringLiteral("Отменить фильтр"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Ромашка", "Лютик", "Астра", "Клён"}));
+
+    show(tab().TabSheet6);
+    clickRow(tab().DBGrid4, 1);  // "Булки"
+    choose(tab().DBGrid4, QStringLiteral("Фильтровать ассортимент"));
+    EXPECT_EQ(names(tab().DBGrid3), QStringList({"Бублик"}));
+    choose(tab().DBGrid4, QStringLiteral("Отменить фильтр"));
+    EXPECT_EQ(names(tab().DBGrid3), QStringList({"Батон", "Бублик"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(CatalogFiltersTest, FilterRecipientsWaitsUntilNoRecordIsEdited) {
+    login();
+    show(tab().TabSheet4);
+    const QStringList all = names(tab().DBGrid1);
+    clickInto(tab().DBEdit1);
+    clickRow(tab().DBGrid2, 0);  // the box's editing ended
+    ASSERT_EQ(form->state.ModifiedFlag, 1);
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    EXPECT_EQ(names(tab().DBGrid1), all);
+
+    // Leaving the sub-tab clears the flags.
+    show(tab().TabSheet6);
+    clickInto(tab().DBGrid4->viewport());
+    show(tab().TabSheet4);
+    ASSERT_EQ(form->state.ModifiedFlag, 0);
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Лютик", "Астра"}));
+
+    choose(tab().DBGrid1, QStringLiteral("Отключить фильтр"));
+    form->state.ModifiedFlag = 0;
+    press(tab().DBNavigator2, B::nbInsert);
+    ASSERT_EQ(form->state.InsertFlag, 1);
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    EXPECT_EQ(names(tab().DBGrid1).size(), all.size());
+}
+
+TEST_F(CatalogFiltersTest, RouteFilterListsTheStoredClientsDeletedOnesToo) {
+    db.exec(
+        QStringLiteral("update TMAGAZIN set FUD = 1 where _ID = 2;"
+                       "update TMARSHRUT set FCLIENTS = '1,,3' where _ID = 2"));
+    login();
+    show(tab().TabSheet4);
+    chooseRoute(QStringLiteral("Север"));  // "1,2"
+    press(tab().DBNavigator12, B::nbEdit);
+    clickRow(tab().DBGrid1, 1);  // Сирень, appended in the box only
+    QTest::keyClick(tab().DBGrid1, Qt::Key_F4);
+    ASSERT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2,3"));
+    choose(tab().DBGrid23, QStringLiteral("Вкл.фильтр"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Лютик", "Ромашка"}));
+
+    choose(tab().DBGrid23, QStringLiteral("Откл. фильтр"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Астра", "Клён", "Ромашка", "Сирень"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+
+    // A list with an item that is no id is refused whole, as the order grid load refuses it.
+    press(tab().DBNavigator12, B::nbCancel);
+    chooseRoute(QStringLiteral("Юг"));
+    choose(tab().DBGrid23, QStringLiteral("Вкл.фильтр"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("error"));
+    EXPECT_FALSE(books().Sqlmagazin.active());
+}
+
+TEST_F(CatalogFiltersTest, AppendRule) {
+    struct Case {
+        const char* box;
+        qint64 id;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"12", 1, "12,1"}, {"12,1", 12, "12,1"},        {"", 1, "1"},
+        {"  ", 1, "1"},    {",12", 1, "12,1"},          {"12,", 1, "12,,1"},
+        {",1", 1, "1"},    {" 12 , 1 ", 1, " 12 , 1 "}, {"3,012", 12, "3,012"},
+    };
+    login();
+    show(tab().TabSheet4);
+    press(tab().DBNavigator12, B::nbEdit);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(books().Sqlmagazin.locate(QStringLiteral("_ID"), c.id));
+        tab().DBEdit19->setText(QString::fromUtf8(c.box));
+        QTest::mouseClick(tab().BitBtn2, Qt::LeftButton);
+        EXPECT_EQ(tab().DBEdit19->text(), QString::fromUtf8(c.result))
+            << "box '" << c.box << "', id " << c.id;
+    }
+}
+
+TEST_F(CatalogFiltersTest, F4BeforeAnyRouteEditChangesOnlyTheBox) {
+    show(tab().TabSheet4);
+    QTest::keyClick(tab().DBGrid1, Qt::Key_F4);  // before the login
+    EXPECT_TRUE(tab().DBEdit19->text().isEmpty());
+    choose(tab().DBGrid1, QStringLiteral("Отключить фильтр"));
+    EXPECT_FALSE(books().Sqlmagazin.active());
+
+    login();
+    chooseRoute(QStringLiteral("Север"));  // "1,2"
+    ASSERT_FALSE(tab().BitBtn2->isEnabled());
+    clickRow(tab().DBGrid1, 4);  // Клён
+    QTest::keyClick(tab().DBGrid1, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2,12"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select FCLIENTS from TMARSHRUT where _ID = 1")),
+              QStringLiteral("1,2"));
+    press(tab().DBNavigator12, B::nbEdit);
+    EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2"));
+    EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+}
+
+}  // namespace

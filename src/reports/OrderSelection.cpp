@@ -42,7 +42,7 @@ void ReportsTab::createOrderSelection() {
                       column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма")},
                      8, 48, 976, 534);
     DBGrid6->setColor(clCream);
-    DBNavigator6 = make<DBNavigator>(TabSheet1, "DBNavigator6", 8, 592, 120, 25);
+    DBNavigator6 = make<DBNavigator>(TabSheet1, "DBNavigator6", 8, 592, 240, 25);
     DBNavigator6->setDataset(&form_.db.Sqlzakaz2);
     using B = DBNavigator::Button;
     DBNavigator6->setVisibleButtons({B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbRefresh});

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/TForm1.h"
+#include "catalogs/CatalogDeletion.h"
 #include "catalogs/CatalogWrites.h"
 #include "widgets/Bounds.h"
 #include "widgets/Colours.h"
@@ -239,6 +240,7 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     connectStates();
 
     writes = new CatalogWrites(form, *this);
+    deletion = new CatalogDeletion(form, *this);
 }
 
 void CatalogsTab::browseSet(DBNavigator* navigator) {

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class CatalogDeletion;
 class CatalogWrites;
 class Dataset;
 class DBEdit;
@@ -150,7 +151,8 @@ class CatalogsTab : public QObject, public Tab {
     QPushButton* Button14;
     QMenu* PopupMenu9;
 
-    CatalogWrites* writes;  // the write buttons' handlers
+    CatalogWrites* writes;      // the write buttons' handlers
+    CatalogDeletion* deletion;  // the soft-deletion commands of the grids' menus
 
   private:
     // What the edit states of one book touch.

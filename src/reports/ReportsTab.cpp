@@ -14,6 +14,7 @@
 #include "widgets/Bounds.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
@@ -48,12 +49,7 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form)
     TabSheet9 = addTab(PageControl3, "TabSheet9", QStringLiteral("Сводный отчет"));
     TabSheet14 = addTab(PageControl3, "TabSheet14", QStringLiteral("Зарплата"));
 
-    DBGrid6 = dbGrid(TabSheet1, "DBGrid6", db.Sqlzakaz2,
-                     {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
-                      column("FKOLVO", "Кол-во"), column("FNAKL", "Накл-я"),
-                      column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма")},
-                     8, 48, 976, 534);
-    DBNavigator6 = make<QWidget>(TabSheet1, "DBNavigator6", 8, 592, 240, 25);
+    createOrderSelection();
 
     std::tie(DateEdit5, DateEdit6) = period(TabSheet9, "DateEdit5", "DateEdit6", 2);
     label(TabSheet9, QStringLiteral("Смена"), 320, 6);

@@ -7,7 +7,9 @@
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +18,7 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class DBGrid;
+class DBNavigator;
 class TForm1;
 class TStringGrid;
 
@@ -36,6 +39,11 @@ class ReportsTab : public QObject, public Tab {
     void SpeedButton7Click();   // products for the period
     void SpeedButton8Click();   // revenue for the period
     void SpeedButton9Click();   // pay by KTU
+    void SpeedButton13Click();  // "Выборка заявок"
+    void MenuItem47Click();     // delete the current order
+    void MenuItem48Click();     // show the deleted orders
+    void MenuItem51Click();     // hide the deleted orders
+    void MenuItem50Click();     // restore the current order
     void StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect);
 
     QTabWidget* PageControl3;
@@ -43,8 +51,13 @@ class ReportsTab : public QObject, public Tab {
     QWidget* TabSheet9;   // "Сводный отчет"
     QWidget* TabSheet14;  // "Зарплата"
 
+    QDateEdit* DateEdit9;  // date of the order selection
+    QSpinBox* SpinEdit3;   // shift of the order selection
+    QPushButton* SpeedButton13;
     DBGrid* DBGrid6;  // orders of a date and shift
-    QWidget* DBNavigator6;
+    DBNavigator* DBNavigator6;
+    QMenu* PopupMenu12;  // context menu of DBGrid6
+    QAction *MenuItem47, *MenuItem48, *MenuItem51, *MenuItem50;
 
     QDateEdit *DateEdit5, *DateEdit6;  // period of "Сводный отчет"
     QSpinBox* SpinEdit2;               // shift of the shift filters
@@ -68,5 +81,9 @@ class ReportsTab : public QObject, public Tab {
     TStringGrid* StringGrid4;  // pay per worker for the period
 
   private:
+    void createOrderSelection();
+    void showOrders(bool deletedView);
+    void setOrderDeleted(int deleted);
+
     TForm1& form_;
 };

@@ -70,6 +70,25 @@ class CatalogFiltersTest : public CatalogsTest {
     }
 };
 
+// The filter and soft-deletion items share four menus, each in its own order.
+TEST_F(CatalogFiltersTest, FilterAndDeletionItemsStandInMenuOrder) {
+    const auto texts = [](const QMenu* menu) {
+        QStringList out;
+        for (const QAction* a : menu->actions()) out << a->text();
+        return out;
+    };
+    const QStringList deletion{"Удалить", "Показать удаленные", "Скрыть удаленные",
+                               "Отменить удаление"};
+    EXPECT_EQ(texts(tab().PopupMenu1),
+              QStringList({"Фильтровать клиентов", "Отменить фильтр"}) + deletion);
+    EXPECT_EQ(texts(tab().PopupMenu2),
+              QStringList({"Фильтровать ассортимент", "Отменить фильтр"}) + deletion);
+    EXPECT_EQ(texts(tab().PopupMenu3), QStringList({"Вкл.фильтр", "Откл. фильтр"}) + deletion);
+    EXPECT_EQ(texts(tab().PopupMenu4),
+              QStringList({"Удалить", "Отключить фильтр", "Показать удаленные", "Скрыть удаленные",
+                           "Отменить удаление"}));
+}
+
 TEST_F(CatalogFiltersTest, TitleClicksOrderTheQueryTheListHolds) {
     login();
     show(tab().TabSheet4);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "catalogs/CatalogsFixture.h"
+#include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
@@ -116,6 +117,26 @@ TEST_F(CatalogFiltersTest, TitleClicksOrderTheQueryTheListHolds) {
     EXPECT_EQ(names(tab().DBGrid3), QStringList({"Батон", "Бублик"}));
     clickTitle(tab().DBGrid3, 2);
     EXPECT_EQ(names(tab().DBGrid3), QStringList({"Батон", "Бублик"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+}
+
+// A delete reopens the filtered query the list holds; a title click orders the deleted view.
+TEST_F(CatalogFiltersTest, DeleteKeepsTheGroupFilterAndTheDeletedViewOrdersByTitle) {
+    login();
+    show(tab().TabSheet4);
+    clickRow(tab().DBGrid2, 0);  // "Магазины"
+    choose(tab().DBGrid2, QStringLiteral("Фильтровать клиентов"));
+    clickRow(tab().DBGrid1, 0);  // "Лютик"
+    choose(tab().DBGrid1, QStringLiteral("Удалить"));
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Астра"}));
+    EXPECT_EQ(db.scalar("select FUD from TMAGAZIN where _ID = 2"), QStringLiteral("1"));
+
+    db.exec(QStringLiteral("update TMAGAZIN set FUD = 1 where _ID = 4"));  // "Астра"
+    choose(tab().DBGrid1, QStringLiteral("Показать удаленные"));
+    clickTitle(tab().DBGrid1, 1);
+    EXPECT_EQ(names(tab().DBGrid1), QStringList({"Астра", "Лютик"}));
+    EXPECT_EQ(tab().DBGrid1->color(), clSilver);
+    EXPECT_EQ(form->state.ShowDeleted[0], 1);
     EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
 }
 

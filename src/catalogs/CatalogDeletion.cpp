@@ -131,9 +131,8 @@ void CatalogDeletion::fillMenus() {
 // Commands do nothing before the login; deletes and silent restores swallow their failures.
 void CatalogDeletion::connectBook(Book& book) {
     const auto handle = [this](QAction* action, auto handler) {
-        on(action, &QAction::triggered, this, [this, handler] {
-            if (form_.state.LoggedIn) handler();
-        });
+        onWhile(
+            action, &QAction::triggered, this, [this] { return form_.state.LoggedIn; }, handler);
     };
     const auto silently = [](auto run) {
         try {

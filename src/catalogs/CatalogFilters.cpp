@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <stdexcept>
-#include <type_traits>
 
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
@@ -49,13 +48,8 @@ bool holdsId(const QString& list, qint64 id) {
 CatalogFilters::CatalogFilters(TForm1& form, CatalogsTab& tab)
     : QObject(&tab), form_(form), tab_(tab) {
     const auto handle = [this](auto* sender, auto signal, auto handler) {
-        on(sender, signal, this, [this, handler](auto&&... args) {
-            if (!form_.state.LoggedIn) return;
-            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+        onWhile(
+            sender, signal, this, [this] { return form_.state.LoggedIn; }, handler);
     };
     const auto item = [&](QMenu* menu, const char* name, const QString& caption,
                           void (CatalogFilters::*click)()) {

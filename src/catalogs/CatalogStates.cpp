@@ -48,9 +48,7 @@ void CatalogsTab::connectStates() {
 
     const auto loggedIn = [this] { return form_.state.LoggedIn; };
     const auto handle = [&](auto* sender, auto signal, auto handler) {
-        on(sender, signal, this, [loggedIn, handler](auto&&... args) {
-            if (loggedIn()) callHandler(handler, args...);
-        });
+        onWhile(sender, signal, this, loggedIn, handler);
     };
 
     using B = DBNavigator::Button;

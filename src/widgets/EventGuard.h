@@ -35,3 +35,12 @@ QMetaObject::Connection on(Sender* sender, Signal signal, QObject* context, Hand
         runGuarded([&] { callHandler(handler, args...); });
     });
 }
+
+// Like on(), but the handler runs only while enabled() holds (a command before the login, say).
+template <typename Sender, typename Signal, typename Enabled, typename Handler>
+QMetaObject::Connection onWhile(Sender* sender, Signal signal, QObject* context, Enabled enabled,
+                                Handler handler) {
+    return on(sender, signal, context, [enabled, handler](auto&&... args) {
+        if (enabled()) callHandler(handler, args...);
+    });
+}

@@ -64,7 +64,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     runGuarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+// The book handlers read the window's state; the focus changes that destroying the child widgets
+// causes must not reach them once this window is gone, so they go first.
+TForm1::~TForm1() { delete catalogs; }
 
 void TForm1::FormCreate() {
     PageControl1->setCurrentWidget(TabSheet8);

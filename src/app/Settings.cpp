@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 // Only the narrow class is used, compiled here: UTF-8 bytes pass through unchanged.
 #define SI_NO_CONVERSION
@@ -16,6 +15,7 @@
 #include <stdexcept>
 
 #include "app/ProgramDir.h"
+#include "data/WholeFile.h"
 
 namespace {
 
@@ -91,16 +91,11 @@ class Ini {
                       value.toUtf8().constData());
     }
 
-    // Replaces the file as a whole through a temporary file. Every step before the rename is
-    // checked, the flush and the sync to disk included, so that a full disk leaves the old file
-    // as it was.
+    // Replaces the file as a whole, so that a failure leaves the old file as it was.
     bool save(const QString& fileName) const {
         std::string text;
-        if (ini_.Save(text) != SI_OK) return false;
-        QSaveFile file(fileName);
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-               file.flush() && ::fsync(file.handle()) == 0 && file.commit();
+        return ini_.Save(text) == SI_OK &&
+               writeWholeFile(fileName, QByteArray::fromStdString(text)).isEmpty();
     }
 
   private:

@@ -59,7 +59,8 @@ class DesignDocument : public QObject {
     void save();
     void saveAs(const QString& path);
 
-    // Selected objects, in template order.
+    // Selected objects, in the order the operator selected them (the first is the one the
+    // align and same-size commands go by).
     const std::vector<ObjectRef>& selection() const { return selection_; }
     void setSelection(std::vector<ObjectRef> refs);
     const Band& band(int index) const { return template_.bands[size_t(index)]; }

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QPageSize>
-#include <QSaveFile>
 #include <QSizeF>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <optional>
 
+#include "data/WholeFile.h"
 #include "reports/engine/Expression.h"
 #include "reports/engine/NumberText.h"
 #include "reports/engine/ReportError.h"
@@ -421,8 +421,7 @@ QByteArray templateXml(const Template& t) {
 }
 
 void writeTemplate(const Template& t, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(templateXml(t)) < 0 || !file.commit())
-        throw ReportError(
-            QStringLiteral("Шаблон «%1» не записан: %2").arg(path, file.errorString()));
+    const QString failure = writeWholeFile(path, templateXml(t));
+    if (!failure.isEmpty())
+        throw ReportError(QStringLiteral("Шаблон «%1» не записан: %2").arg(path, failure));
 }

@@ -11,13 +11,17 @@
 
 #include "reports/engine/ObjectPainter.h"
 #include "reports/engine/ReportError.h"
+#include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 
 namespace {
 
-constexpr int kSurround = 16;      // pixels of grey around the paper
-constexpr double kHandle = 7;      // pixels, the side of a resize handle
-constexpr double kEdgeReach = 3;   // pixels either side of a band's lower edge that grab it
+constexpr int kSurround = 16;  // pixels of grey around the paper
+constexpr double kHandle = 7;  // pixels, the side of a resize handle
+// Pixels above and below a band's lower edge that grab it: mostly below, so that objects
+// standing on the edge are still taken by their lower side.
+constexpr double kEdgeAbove = 1;
+constexpr double kEdgeBelow = 4;
 constexpr double kMinHit = 7;      // pixels: thinner objects are hit within this much
 constexpr double kFreeStep = 0.1;  // mm the arrows move by without snapping
 constexpr int kMaxText = 4000;     // characters of a text typed in place
@@ -92,7 +96,7 @@ DesignView::DesignView(DesignDocument& document, QWidget* parent)
     caption.setPointSizeF(std::max(7.0, caption.pointSizeF() * 0.85));
     setFont(caption);
     stripHeight_ = fontMetrics().height() + 4;
-    connect(&document_, &DesignDocument::changed, this, &DesignView::refresh);
+    connect(&document_, &DesignDocument::changed, this, &DesignView::documentChanged);
     connect(&document_, &DesignDocument::selectionChanged, this, qOverload<>(&QWidget::update));
     refresh();
 }
@@ -182,7 +186,8 @@ int DesignView::bandEdgeAt(const QPointF& p) const {
     const std::vector<QRectF> rects = bandRects();
     for (size_t i = rects.size(); i-- > 0;) {
         const QRectF& r = rects[i];
-        if (p.x() >= r.left() && p.x() <= r.right() && std::abs(p.y() - r.bottom()) <= kEdgeReach)
+        if (p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.bottom() - kEdgeAbove &&
+            p.y() <= r.bottom() + kEdgeBelow)
             return int(i);
     }
     return -1;
@@ -198,16 +203,25 @@ std::optional<ObjectRef> DesignView::objectAt(const QPointF& p) const {
     return std::nullopt;
 }
 
+// Where handles of a thin object lie on each other, a side's middle goes before a corner and
+// growing before shrinking: a line's ends then change its length, its middle its height.
 int DesignView::handleAt(const QPointF& p) const {
     if (document_.selection().size() != 1) return -1;
     const QRectF r = objectRect(document_.selection().front());
+    int found = -1;
+    int foundRank = 0;
     for (int i = 0; i < int(std::size(kHandles)); ++i) {
-        const QPointF c = handleCentre(r, kHandles[i]);
-        if (std::abs(p.x() - c.x()) <= kHandle / 2 + 1 &&
-            std::abs(p.y() - c.y()) <= kHandle / 2 + 1)
-            return i;
+        const Handle& h = kHandles[i];
+        const QPointF c = handleCentre(r, h);
+        if (std::abs(p.x() - c.x()) > kHandle / 2 + 1 || std::abs(p.y() - c.y()) > kHandle / 2 + 1)
+            continue;
+        const int rank = (h.x != 0 && h.y != 0) * 2 + (h.x < 0 || h.y < 0);
+        if (found < 0 || rank < foundRank) {
+            found = i;
+            foundRank = rank;
+        }
     }
-    return -1;
+    return found;
 }
 
 QPointF DesignView::toMm(const QPointF& pixels, int band) const {
@@ -232,7 +246,9 @@ void DesignView::paintEvent(QPaintEvent*) {
     painter.drawRect(paper.adjusted(t.page.left * zoom_, t.page.top * zoom_, -t.page.right * zoom_,
                                     -t.page.bottom * zoom_));
     const std::vector<QRectF> rects = bandRects();
+    // Objects may reach past their band's lower edge, as they print: they go over all bands.
     for (size_t i = 0; i < rects.size(); ++i) paintBand(painter, int(i), rects[i]);
+    for (size_t i = 0; i < rects.size(); ++i) paintObjects(painter, int(i), rects[i]);
     paintSelection(painter);
 
     // The rubber band, the box of an object being placed.
@@ -272,7 +288,12 @@ void DesignView::paintBand(QPainter& painter, int band, const QRectF& r) const {
         for (double y = r.top() + step; y < r.bottom(); y += step)
             painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     }
+    painter.setPen(QPen(kEdgeColour, 1));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
 
+void DesignView::paintObjects(QPainter& painter, int band, const QRectF& r) const {
+    const Band& b = shown().bands[size_t(band)];
     // Every text shows where its box lies, also one that prints nothing but its frame.
     painter.setPen(QPen(kOutlineColour, 0, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -287,9 +308,6 @@ void DesignView::paintBand(QPainter& painter, int band, const QRectF& r) const {
     scaleToHundredthsOfMm(painter, zoom_ * 25.4, zoom_ * 25.4);
     for (const ReportObject& o : b.objects) drawObject(painter, o, boxOf(o), o.text, objectFont(o));
     painter.restore();
-
-    painter.setPen(QPen(kEdgeColour, 1));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void DesignView::paintSelection(QPainter& painter) const {
@@ -518,9 +536,13 @@ void DesignView::placeNew(int band, const QRectF& box) {
 }
 
 void DesignView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || insert_ || editor_) return;
     const auto ref = objectAt(event->position());
-    if (!ref || document_.object(*ref).kind != ObjectKind::Text) return;
+    const bool onText = event->button() == Qt::LeftButton && !insert_ && !editor_ && ref &&
+                        document_.object(*ref).kind == ObjectKind::Text;
+    if (!onText) {
+        mousePressEvent(event);  // the second click of a quick pair
+        return;
+    }
     document_.setSelection({*ref});
     editText();
 }
@@ -545,7 +567,12 @@ void DesignView::updateCursor(const QPointF& p) {
 // Keys.
 
 void DesignView::keyPressEvent(QKeyEvent* event) {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods & ~Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool shift = mods & Qt::ShiftModifier;
     const double step = snap_ ? grid_ : kFreeStep;
     double dx = 0, dy = 0;
     switch (event->key()) {
@@ -589,20 +616,25 @@ void DesignView::keyPressEvent(QKeyEvent* event) {
 }
 
 // The document changed: the size, the current band, the editor follow it.
-void DesignView::refresh() {
-    if (drag_.gesture == Gesture::None) preview_.reset();
-    if (currentBand_ >= int(document_.reportTemplate().bands.size())) setCurrentBand(-1);
+// The document changed under the view (an edit, undo or redo, another template): a drag in
+// progress is dropped, and the current band and the editor follow.
+void DesignView::documentChanged() {
+    drag_ = Drag{};
+    preview_.reset();
+    const auto& bands = document_.reportTemplate().bands;
+    if (currentBand_ >= int(bands.size())) setCurrentBand(-1);
     if (editor_) {
-        const auto& bands = document_.reportTemplate().bands;
         const bool exists = edited_.band >= 0 && size_t(edited_.band) < bands.size() &&
                             edited_.object >= 0 &&
                             size_t(edited_.object) < bands[size_t(edited_.band)].objects.size() &&
                             document_.object(edited_).kind == ObjectKind::Text;
-        if (exists)
-            placeEditor();
-        else
-            closeEditor();
+        if (!exists) closeEditor();
     }
+    refresh();
+}
+
+void DesignView::refresh() {
+    if (editor_) placeEditor();
     updateGeometry();
     resize(sizeHint());
     update();
@@ -619,6 +651,9 @@ void DesignView::editText() {
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("textEditor"));
     editor_->setTabChangesFocus(true);
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, clMoneyGreen);  // being edited
+    editor_->setPalette(palette);
     editor_->document()->setDocumentMargin(1);
     editor_->setPlainText(document_.object(edited_).text);
     editor_->moveCursor(QTextCursor::End);

@@ -92,6 +92,7 @@ class DesignView : public QWidget {
     double snapped(double mm) const;
 
     void paintBand(QPainter& painter, int band, const QRectF& r) const;
+    void paintObjects(QPainter& painter, int band, const QRectF& r) const;
     void paintSelection(QPainter& painter) const;
     void setCurrentBand(int band);
     void pressObject(ObjectRef ref, bool toggle);
@@ -102,6 +103,7 @@ class DesignView : public QWidget {
     void placeNew(int band, const QRectF& box);
     QPointF freePlace(int band, const QSizeF& size) const;
     void updateCursor(const QPointF& p);
+    void documentChanged();
     void refresh();
     void placeEditor();
     void closeEditor();

@@ -152,23 +152,26 @@ TEST_F(DesignViewTest, DragMovesTheSelectionLiveAndAsOneStepWithTheCornerOnTheGr
 TEST_F(DesignViewTest, HandlesResizeToTheGrid) {
     const struct {
         const char* handle;
+        ObjectRef ref;
         QPointF corner;  // of the object's box, as a fraction of its size
         QPoint by;       // pixels
         QRectF result;
     } cases[] = {
-        {"bottom right", {1, 1}, {36, 19}, {50, 0, 37, 10}},  // 7.2, 3.8 mm
-        {"top left", {0, 0}, {-26, 11}, {45, 2, 35, 4}},      // -5.2, 2.2 mm
-        {"left past the right side", {0, 0.5}, {210, 0}, {80, 0, 0, 6}},
+        {"bottom right", kSecond, {1, 1}, {36, 19}, {50, 0, 37, 10}},  // 7.2, 3.8 mm
+        {"top left", kSecond, {0, 0}, {-26, 11}, {45, 2, 35, 4}},      // -5.2, 2.2 mm
+        {"left past the right side", kSecond, {0, 0.5}, {210, 0}, {80, 0, 0, 6}},
+        {"line's end", kLine, {0, 0}, {26, 19}, {5, 10, 185, 0}},
+        {"line's middle", kLine, {0.5, 0}, {0, 19}, {0, 10, 190, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handle);
-        click(centre(kSecond));
-        const QRectF r = view.objectRect(kSecond);
+        click(centre(c.ref));
+        const QRectF r = view.objectRect(c.ref);
         const QPoint handle =
             QPointF(r.left() + r.width() * c.corner.x(), r.top() + r.height() * c.corner.y())
                 .toPoint();
         drag(handle, handle + c.by);
-        EXPECT_EQ(box(object(kSecond)), c.result);
+        EXPECT_EQ(box(object(c.ref)), c.result);
         EXPECT_EQ(steps(), 1);
         doc.undoStack().undo();
         doc.undoStack().clear();
@@ -301,8 +304,10 @@ TEST_F(DesignViewTest, AMalformedExpressionIsRefusedWithTheEditorKeptOpen) {
 }
 
 TEST_F(DesignViewTest, AnExpressionGoesIntoTheOpenEditorOrIntoANewTextAtAFreePlace) {
-    click(centre(kSecond));
-    key(Qt::Key_F2);
+    click(centre(kSecond));  // a double click opens the editor
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, centre(kSecond));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, centre(kSecond));
+    ASSERT_NE(focusedEditor(), nullptr);
     view.insertExpression(QStringLiteral("[nakl]"));
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(object(kSecond).text, QStringLiteral("[SqlZAKAZ.\"FKOLVO\"][nakl]"));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -72,6 +73,13 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 
 QRectF boxOf(const ReportObject& o) { return QRectF(o.x, o.y, o.width, o.height); }
 
+void setBox(ReportObject& o, const QRectF& box) {
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+}
+
 QSizeF defaultSize(ObjectKind kind) {
     switch (kind) {
         case ObjectKind::Text:
@@ -85,6 +93,33 @@ QSizeF defaultSize(ObjectKind kind) {
 }
 
 double hundredths(double mm) { return std::round(mm * 100) / 100; }
+
+// The in-place editor of a text: it holds at most kMaxText characters, and a paste is cut to
+// the room left before it goes in.
+class TextEditor final : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit TextEditor(QWidget* parent) : QPlainTextEdit(parent) {
+        connect(this, &QPlainTextEdit::textChanged, this, &TextEditor::cutExcess);
+    }
+
+  protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        const int room = kMaxText - length() + int(textCursor().selectedText().size());
+        insertPlainText(source->text().left(std::max(0, room)));
+    }
+
+  private:
+    int length() const { return document()->characterCount() - 1; }
+    // What else goes beyond the bound (typing, an inserted expression) is cut at the cursor.
+    void cutExcess() {
+        const int excess = length() - kMaxText;
+        if (excess <= 0) return;
+        QTextCursor c = textCursor();
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);
+        c.removeSelectedText();
+    }
+};
 
 }  // namespace
 
@@ -425,12 +460,8 @@ void DesignView::dragTo(const QPointF& p) {
         case Gesture::Resize: {
             drag_.box = resizedBox();
             preview_ = t;
-            ReportObject& o =
-                preview_->bands[size_t(drag_.ref.band)].objects[size_t(drag_.ref.object)];
-            o.x = drag_.box.x();
-            o.y = drag_.box.y();
-            o.width = drag_.box.width();
-            o.height = drag_.box.height();
+            setBox(preview_->bands[size_t(drag_.ref.band)].objects[size_t(drag_.ref.object)],
+                   drag_.box);
             break;
         }
         case Gesture::BandHeight: {
@@ -526,10 +557,7 @@ void DesignView::placeNew(int band, const QRectF& box) {
     insert_.reset();
     ReportObject o;
     o.kind = kind;
-    o.x = box.x();
-    o.y = box.y();
-    o.width = box.width();
-    o.height = box.height();
+    setBox(o, box);
     if (kind == ObjectKind::Rect) o.frame = FrameAll;
     document_.insertObject(band, o);
     if (kind == ObjectKind::Text) editText();
@@ -648,7 +676,7 @@ void DesignView::editText() {
         return;
     if (!finishTextEdit()) return;
     edited_ = selection.front();
-    editor_ = new QPlainTextEdit(this);
+    editor_ = new TextEditor(this);
     editor_->setObjectName(QStringLiteral("textEditor"));
     editor_->setTabChangesFocus(true);
     QPalette palette = editor_->palette();
@@ -658,14 +686,6 @@ void DesignView::editText() {
     editor_->setPlainText(document_.object(edited_).text);
     editor_->moveCursor(QTextCursor::End);
     editor_->installEventFilter(this);
-    // Whatever is typed or pasted beyond the bound is cut at the cursor.
-    connect(editor_, &QPlainTextEdit::textChanged, editor_, [editor = editor_] {
-        const int excess = editor->document()->characterCount() - 1 - kMaxText;
-        if (excess <= 0) return;
-        QTextCursor c = editor->textCursor();
-        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);
-        c.removeSelectedText();
-    });
     placeEditor();
     editor_->show();
     editor_->setFocus();
@@ -734,14 +754,9 @@ void DesignView::insertExpression(const QString& expression) {
     const auto& bands = document_.reportTemplate().bands;
     if (bands.empty()) return;
     const int band = currentBand_ >= 0 ? currentBand_ : 0;
-    const QSizeF size = defaultSize(ObjectKind::Text);
     ReportObject o;
     o.text = expression;
-    const QPointF place = freePlace(band, size);
-    o.x = place.x();
-    o.y = place.y();
-    o.width = size.width();
-    o.height = size.height();
+    setBox(o, freeBox(band, defaultSize(ObjectKind::Text)));
     try {
         document_.insertObject(band, o);
     } catch (const ReportError& e) {
@@ -749,9 +764,9 @@ void DesignView::insertExpression(const QString& expression) {
     }
 }
 
-// The first place, row by row from the band's top left corner, where a box of the size covers
-// no object of the band and stays within it; the corner when there is none.
-QPointF DesignView::freePlace(int band, const QSizeF& size) const {
+// The first box of the size, row by row from the band's top left corner, that covers no object of
+// the band and stays within it; the one at the corner when there is none.
+QRectF DesignView::freeBox(int band, const QSizeF& size) const {
     const Band& b = document_.band(band);
     const PageSettings& page = document_.reportTemplate().page;
     const double width = pageSize(page).width() - page.left - page.right;
@@ -762,7 +777,9 @@ QPointF DesignView::freePlace(int band, const QSizeF& size) const {
             const bool free =
                 std::none_of(b.objects.begin(), b.objects.end(),
                              [&](const ReportObject& o) { return overlaps(box, boxOf(o)); });
-            if (free) return box.topLeft();
+            if (free) return box;
         }
-    return {};
+    return QRectF(QPointF(), size);
 }
+
+#include "DesignView.moc"

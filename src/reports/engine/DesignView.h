@@ -40,7 +40,8 @@ class DesignView : public QWidget {
     // it was refused (the message has been shown and the editor stays open).
     bool finishTextEdit();
     // Puts an expression such as [SqlZAKAZ."FKOLVO"] at the cursor of the open editor; without
-    // one, adds a new text object with it to the current band.
+    // one, adds a new text object with it at a free place of the current band (the first band
+    // when none is current) and selects it.
     void insertExpression(const QString& expression);
 
     // Where a band and an object lie on the widget, in pixels (for the window and tests).
@@ -101,7 +102,7 @@ class DesignView : public QWidget {
     QRectF resizedBox() const;
     QRectF insertBox(const Drag& drag) const;
     void placeNew(int band, const QRectF& box);
-    QPointF freePlace(int band, const QSizeF& size) const;
+    QRectF freeBox(int band, const QSizeF& size) const;
     void updateCursor(const QPointF& p);
     void documentChanged();
     void refresh();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,6 +247,8 @@ TEST_F(DesignViewTest, InsertPlacesAnObjectAtAClickOrOverADraggedBox) {
     click(centre(kSecond));
     EXPECT_EQ(doc.selection(), Refs{kSecond});
     EXPECT_EQ(doc.band(1).objects.size(), 3u);
+    key(Qt::Key_Escape);  // and then clears the selection
+    EXPECT_TRUE(doc.selection().empty());
 }
 
 TEST_F(DesignViewTest, ANewTextIsTypedInPlaceAndCtrlEnterTakesIt) {
@@ -323,11 +326,14 @@ TEST_F(DesignViewTest, AnExpressionGoesIntoTheOpenEditorOrIntoANewTextAtAFreePla
     EXPECT_EQ(steps(), 0);
 }
 
-TEST_F(DesignViewTest, TypingInPlaceIsBounded) {
+TEST_F(DesignViewTest, WhatIsPastedOrTypedInPlaceIsBounded) {
+    QApplication::clipboard()->setText(QString(5000, QLatin1Char('a')));
     click(centre(kSecond));
     key(Qt::Key_F2);
-    view.insertExpression(QString(5000, QLatin1Char('a')));
+    key(Qt::Key_V, Qt::ControlModifier);
     type(QStringLiteral("bc"));
-    EXPECT_EQ(view.textEditor()->toPlainText().size(), 4000);
-    EXPECT_TRUE(view.textEditor()->toPlainText().startsWith(QStringLiteral("[SqlZAKAZ.")));
+    const QString text = view.textEditor()->toPlainText();
+    EXPECT_EQ(text.size(), 4000);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[SqlZAKAZ.\"FKOLVO\"]aaa")));
+    EXPECT_TRUE(text.endsWith(QLatin1Char('a')));
 }

@@ -8,64 +8,20 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "reports/engine/ObjectPainter.h"
 #include "reports/engine/ReportError.h"
 
 namespace {
 
-constexpr double kUnit = 100;           // drawing units per millimetre
-constexpr double kTextPadding = 0.5;    // mm between a text and the sides of its box
 constexpr quint32 kMagic = 0x4b525052;  // "KRPR"
 constexpr quint16 kFileVersion = 1;
-
-QRectF units(const QRectF& mm) {
-    return QRectF(mm.x() * kUnit, mm.y() * kUnit, mm.width() * kUnit, mm.height() * kUnit);
-}
-
-QPen pen(const ReportObject& o) {
-    QPen p(Qt::black, o.lineWidth * kUnit);
-    p.setCapStyle(Qt::SquareCap);
-    return p;
-}
-
-void drawFrame(QPainter& painter, const ReportObject& o, const QRectF& r) {
-    if (!o.frame) return;
-    painter.setPen(pen(o));
-    if (o.frame == FrameAll) {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r);
-        return;
-    }
-    if (o.frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (o.frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-    if (o.frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-    if (o.frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-}
-
-void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text) {
-    const int flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : 0);
-    const double pad = kTextPadding * kUnit;
-    painter.setPen(Qt::black);
-    if (o.rotation == 90) {
-        painter.save();
-        painter.translate(r.bottomLeft());
-        painter.rotate(-90);
-        painter.drawText(QRectF(0, 0, r.height(), r.width()).adjusted(pad, 0, -pad, 0), flags,
-                         text);
-        painter.restore();
-    } else {
-        painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
-    }
-}
+const QColor kHighlight(255, 230, 0, 160);
 
 [[noreturn]] void notAReport(const QString& path) {
     throw ReportError(QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
 }
 
 }  // namespace
-
-void scaleToHundredthsOfMm(QPainter& painter, double dpiX, double dpiY) {
-    painter.scale(dpiX / 25.4 / kUnit, dpiY / 25.4 / kUnit);
-}
 
 PreparedReport::PreparedReport(Template t, QString title)
     : template_(std::move(t)), title_(std::move(title)) {
@@ -81,14 +37,7 @@ QRectF PreparedReport::itemRect(const PlacedObject& item) const {
 const QFont& PreparedReport::font(int object) const {
     if (fonts_.empty()) {
         fonts_.reserve(objects_.size());
-        for (const ReportObject& o : objects_) {
-            QFont f(o.font);
-            f.setPixelSize(qMax(1, qRound(o.size * 25.4 / 72 * kUnit)));
-            f.setBold(o.bold);
-            f.setItalic(o.italic);
-            f.setHintingPreference(QFont::PreferNoHinting);
-            fonts_.push_back(f);
-        }
+        for (const ReportObject& o : objects_) fonts_.push_back(objectFont(o));
     }
     return fonts_[size_t(object)];
 }
@@ -97,32 +46,9 @@ void PreparedReport::drawPage(QPainter& painter, int index, const PlacedObject* 
     if (index < 0 || index >= pageCount()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont* current = nullptr;
-    for (const PlacedObject& item : pages_[size_t(index)].items) {
-        const ReportObject& o = objects_[size_t(item.object)];
-        const QRectF r = units(itemRect(item));
-        switch (o.kind) {
-            case ObjectKind::Line:
-                painter.setPen(pen(o));
-                painter.drawLine(r.topLeft(), r.bottomRight());
-                break;
-            case ObjectKind::Rect:
-                if (o.fill.isValid()) painter.fillRect(r, o.fill);
-                drawFrame(painter, o, r);
-                break;
-            case ObjectKind::Text:
-                if (o.fill.isValid()) painter.fillRect(r, o.fill);
-                if (&item == highlight) painter.fillRect(r, QColor(255, 230, 0, 160));
-                if (!item.text.isEmpty()) {
-                    const QFont& f = font(item.object);
-                    if (current != &f) painter.setFont(f);
-                    current = &f;
-                    drawText(painter, o, r, item.text);
-                }
-                drawFrame(painter, o, r);
-                break;
-        }
-    }
+    for (const PlacedObject& item : pages_[size_t(index)].items)
+        drawObject(painter, objects_[size_t(item.object)], itemRect(item), item.text,
+                   font(item.object), &item == highlight ? kHighlight : QColor());
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "reports/engine/ObjectPainter.h"
 #include "reports/engine/Template.h"
 
 class QPagedPaintDevice;
@@ -60,6 +61,3 @@ class PreparedReport {
     std::vector<PreparedPage> pages_;
     mutable std::vector<QFont> fonts_;
 };
-
-// Scales a painter on a device of the given resolution to hundredths of a millimetre.
-void scaleToHundredthsOfMm(QPainter& painter, double dpiX, double dpiY);

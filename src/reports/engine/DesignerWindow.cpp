@@ -135,9 +135,11 @@ void DesignerWindow::buildEditMenu() {
     QMenu* m = findChild<QMenuBar*>()->addMenu(QStringLiteral("&Правка"));
     QAction* undo = document_.undoStack().createUndoAction(this, QStringLiteral("Отменить"));
     undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = document_.undoStack().createRedoAction(this, QStringLiteral("Повторить"));
     redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* a : {undo, redo}) {
@@ -218,6 +220,7 @@ void DesignerWindow::buildBandMenu() {
 void DesignerWindow::buildToolBar() {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);  // actions without an icon show their text
     for (const char* name : {"actionOpen", "actionSave", "actionPreview", "", "actionUndo",
                              "actionRedo", "", "actionCut", "actionCopy", "actionPaste",
                              "actionDelete", "", "actionText", "actionLine", "actionRect", ""}) {

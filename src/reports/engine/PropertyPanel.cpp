@@ -193,8 +193,10 @@ void PropertyPanel::buildObjectPage() {
 
     fill_ = new QToolButton(page);
     fill_->setObjectName(QStringLiteral("fill"));
-    fill_->setText(QStringLiteral("Цвет…"));
+    fill_->setText(QStringLiteral("Цвет"));
+    fill_->setToolTip(QStringLiteral("Выбрать цвет заливки"));
     fill_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fill_->setIcon(QIcon(QPixmap(16, 16)));
     connect(fill_, &QToolButton::clicked, this, [this] {
         const QColor shown = document_.object(document_.selection().front()).fill;
         const std::optional<QColor> chosen = dialogs().color(shown.isValid() ? shown : Qt::white);

@@ -49,6 +49,13 @@ int indexOf(const T (&items)[3], Qt::Alignment align) {
     return 0;
 }
 
+// A square of the fill colour; clear for none.
+QIcon swatch(const QColor& fill) {
+    QPixmap square(16, 16);
+    square.fill(fill.isValid() ? fill : QColor(Qt::transparent));
+    return QIcon(square);
+}
+
 QString kindCaption(ObjectKind kind) {
     switch (kind) {
         case ObjectKind::Text:
@@ -196,7 +203,7 @@ void PropertyPanel::buildObjectPage() {
     fill_->setText(QStringLiteral("Цвет"));
     fill_->setToolTip(QStringLiteral("Выбрать цвет заливки"));
     fill_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    fill_->setIcon(QIcon(QPixmap(16, 16)));
+    fill_->setIcon(swatch(QColor()));
     connect(fill_, &QToolButton::clicked, this, [this] {
         const QColor shown = document_.object(document_.selection().front()).fill;
         const std::optional<QColor> chosen = dialogs().color(shown.isValid() ? shown : Qt::white);
@@ -295,9 +302,7 @@ void PropertyPanel::showObject(const ReportObject& o) {
     rotation_->setCurrentIndex(o.rotation == 90 ? 1 : 0);
     format_->setText(o.format);
     for (int i = 0; i < 4; ++i) frame_[i]->setChecked(o.frame & kSides[i]);
-    QPixmap swatch(16, 16);
-    swatch.fill(o.fill.isValid() ? o.fill : QColor(Qt::transparent));
-    fill_->setIcon(QIcon(swatch));
+    fill_->setIcon(swatch(o.fill));
 }
 
 void PropertyPanel::showBand() {

@@ -281,9 +281,8 @@ TEST_F(DesignerWindowTest, ClosingWithChangesAsksAndKeepsOnlyWhatWasSaved) {
         dialogs.previews.push_back([&](QDialog& dialog) {
             auto& designer = static_cast<DesignerWindow&>(dialog);
             showActive(&designer);
-            designer.document().setSelection({{1, 1}});
-            designer.view()->setFocus(Qt::MouseFocusReason);
-            key(Qt::Key_Delete);
+            designer.document().setSelection({{1, 0}});
+            tick(designer.findChild<QCheckBox*>(QStringLiteral("bold")));  // takes the focus
             edited = designer.document().reportTemplate();
             const auto close = [&] {
                 switch (c.how) {

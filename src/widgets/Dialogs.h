@@ -22,8 +22,8 @@ class Progress {
 // The answer to the question before unsaved changes are dropped.
 enum class SaveChoice { Save, Discard, Cancel };
 
-// Every message, question, input box, error dialog, file dialog, progress window and report
-// preview of the program goes through this service; tests install a scripted double.
+// Every message, question, input box, colour chooser, error dialog, file dialog, progress window
+// and report window of the program goes through this service; tests install a scripted double.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;

@@ -33,9 +33,6 @@ class DesignView : public QWidget {
     void startInsert(ObjectKind kind);
     // Opens the in-place editor on the selected text object (one selected, a text).
     void editText();
-    // Commits an open in-place text edit: true when none is open or the commit succeeded; false
-    // when the text was refused (the message was shown and the editor stays open).
-    bool finishTextEdit();
     // The open in-place editor, or nullptr.
     QPlainTextEdit* textEditor() const;
     // Puts an expression such as [SqlZAKAZ."FKOLVO"] at the cursor of the open editor; without
@@ -50,9 +47,6 @@ class DesignView : public QWidget {
 
   signals:
     void currentBandChanged(int band);
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     DesignDocument& document_;

@@ -44,12 +44,12 @@ class RowSource final : public BandDataSource {
   public:
     explicit RowSource(const std::vector<Row>& rows) : rows_(rows) {}
     QString name() const override { return QStringLiteral("SqlZAKAZ"); }
+    QStringList fieldNames() const override {
+        return {"FMAGAZIND", "FTOVARD", "FKOLVO", "FCENA", "FSUM", "fkolob"};
+    }
     int rowCount() const override { return int(rows_.size()); }
     void goToRow(int row) override { row_ = row; }
-    int fieldIndex(const QString& f) const override {
-        return int(
-            QStringList{"FMAGAZIND", "FTOVARD", "FKOLVO", "FCENA", "FSUM", "fkolob"}.indexOf(f));
-    }
+    int fieldIndex(const QString& f) const override { return int(fieldNames().indexOf(f)); }
     Value value(int column) const override {
         const Row& r = rows_[size_t(row_)];
         switch (column) {

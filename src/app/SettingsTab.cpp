@@ -14,6 +14,7 @@
 #include "app/TForm1.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
+#include "reports/Printing.h"
 #include "reports/Templates.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
@@ -95,6 +96,7 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     CheckListBox4 = make<CheckListBox>(colours, "CheckListBox4", 8, 466, 266, 150);
 
     on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    on(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
 }
 
 void SettingsTab::writeText(const char* section, const char* key, const QLineEdit* edit) {
@@ -182,4 +184,17 @@ void SettingsTab::chbxClick(QCheckBox* box) {
     if (!box->isChecked()) return;
     for (QCheckBox* other : {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5})
         if (other != box) other->setChecked(false);
+}
+
+void SettingsTab::Button10Click() {
+    Report& report = form_.printing->frReport1;
+    const auto edits = templateEdits();
+    const QCheckBox* ticks[] = {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5};
+    try {
+        for (size_t i = 0; i < edits.size(); ++i)
+            if (ticks[i]->isChecked()) report.loadFromFile(edits[i]->text());
+        report.design(Printing::variables());
+    } catch (const std::exception&) {
+        dialogs().message(QStringLiteral("Выбранный шаблон отсутствует или неправильно задан."));
+    }
 }

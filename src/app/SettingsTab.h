@@ -31,6 +31,9 @@ class SettingsTab : public QObject, public Tab {
     void EditDblClick(QLineEdit* edit);
     // chbx_1Click .. chbx_5Click: a box left ticked unticks the other four.
     void chbxClick(QCheckBox* box);
+    // "Редактировать отмеченный шаблон печати": the ticked box's template (else whatever
+    // frReport1 holds) in the designer.
+    void Button10Click();
 
     QPushButton* Button5;
     QLineEdit* Edit2;  // database file

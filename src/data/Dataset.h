@@ -75,6 +75,7 @@ class Dataset : public QObject {
         declared_ = std::move(fields);
         fieldsSql_.clear();
     }
+    const std::vector<FieldDef>& declaredFields() const { return declared_; }
 
     // Close, set the statement, open.
     void query(const QString& sql, std::vector<Value> params = {});

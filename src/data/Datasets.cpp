@@ -21,6 +21,17 @@ Datasets::Datasets() {
     const auto integer = [](const char* name) {
         return FieldDef{QString::fromLatin1(name), FieldKind::Integer, 0};
     };
+    const auto decimal = [](const char* name) {
+        return FieldDef{QString::fromLatin1(name), FieldKind::Decimal, 0};
+    };
+    const auto date = [](const char* name) {
+        return FieldDef{QString::fromLatin1(name), FieldKind::Date, 10};
+    };
+    SqlZAKAZ.declareFields({integer("_ID"), integer("FMAGAZIN"), integer("FTOVAR"),
+                            decimal("FKOLVO"), integer("FTRANSPORT"), integer("FUD"), date("FDATE"),
+                            text("FNAKL"), text("FTOVARD"), text("FTRANSPORTD"), text("FMAGAZIND"),
+                            integer("FSMENA"), decimal("FCENA"), decimal("FSUM"), decimal("fkolob"),
+                            integer("fmarshrut")});
     Sqlrabota1.declareFields({text("sumktu")});
     Sqlzakaz4.declareFields({integer("mysum")});
     SqlITOGO.declareFields({text("FTOVARD"), text("FITOGO")});

@@ -9,6 +9,12 @@ class DatasetSource final : public BandDataSource {
   public:
     explicit DatasetSource(Dataset& dataset) : dataset_(dataset) {}
     QString name() const override { return dataset_.name(); }
+    // The dataset's declared fields.
+    QStringList fieldNames() const override {
+        QStringList names;
+        for (const FieldDef& f : dataset_.declaredFields()) names << f.name;
+        return names;
+    }
     int rowCount() const override { return dataset_.recordCount(); }
     void goToRow(int row) override { row_ = row; }
     int fieldIndex(const QString& field) const override { return dataset_.fieldIndex(field); }

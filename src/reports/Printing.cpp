@@ -34,6 +34,11 @@ Printing::Printing(TForm1& form)
     }
 }
 
+QStringList Printing::variables() {
+    return {QStringLiteral("ccs"), QStringLiteral("nakl"), QStringLiteral("FirmName"),
+            QStringLiteral("FirmAdr"), QStringLiteral("fdatezak")};
+}
+
 void Printing::frReport1GetValue(const QString& name, Value& value) const {
     if (name == QLatin1String("ccs"))
         value = form_.db.SqlZAKAZ.recordCount();

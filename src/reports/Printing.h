@@ -15,7 +15,9 @@ class Printing {
     Printing(const Printing&) = delete;
     Printing& operator=(const Printing&) = delete;
 
-    // Answers "ccs", "nakl", "FirmName", "FirmAdr" and "fdatezak", names compared exactly.
+    // The report variables: "ccs", "nakl", "FirmName", "FirmAdr" and "fdatezak".
+    static QStringList variables();
+    // Answers the variables, names compared exactly.
     void frReport1GetValue(const QString& name, Value& value) const;
 
     void SpeedButton3Click();   // "Лист": transport summary, then route sheet

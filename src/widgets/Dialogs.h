@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -18,8 +19,11 @@ class Progress {
     virtual void setValue(int done, const QString& step = QString()) = 0;
 };
 
-// Every message, question, input box, error dialog, file dialog, progress window and report
-// preview of the program goes through this service; tests install a scripted double.
+// The answer to the question before unsaved changes are dropped.
+enum class SaveChoice { Save, Discard, Cancel };
+
+// Every message, question, input box, colour chooser, error dialog, file dialog, progress window
+// and report window of the program goes through this service; tests install a scripted double.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -29,13 +33,21 @@ class Dialogs {
     virtual bool question(const QString& text, const QString& caption) = 0;
     // A masked input box with OK and "Отмена"; nullopt when cancelled.
     virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;
+    // A plain input box with OK and "Отмена" showing `text` to edit; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& text) = 0;
+    // "Сохранить", "Не сохранять" or "Отмена" asked with the text.
+    virtual SaveChoice askSave(const QString& text) = 0;
+    // A colour chooser starting at `initial`; nullopt when cancelled.
+    virtual std::optional<QColor> color(const QColor& initial) = 0;
     // The standard error dialog for an error that reached the event boundary.
     virtual void error(const QString& text) = 0;
     // A file open dialog; empty when cancelled.
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     // A file save dialog; empty when cancelled.
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
-    // Shows a report preview window modally; returns when the operator has closed it.
+    // Shows a window of the report engine (preview, designer, page setup) modally; returns when
+    // the operator has closed it.
     virtual void preview(QDialog& window) = 0;
     // A progress window with the text for a step of `total` steps (0: of unknown length).
     virtual std::unique_ptr<Progress> progress(const QString& text, int total) = 0;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -77,6 +78,38 @@ class QtDialogs final : public Dialogs {
         box.setCancelButtonText(QStringLiteral("Отмена"));
         if (box.exec() != QDialog::Accepted) return std::nullopt;
         return box.textValue();
+    }
+
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& text) override {
+        QInputDialog box(activeParent());
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextValue(text);
+        box.setOkButtonText(QStringLiteral("OK"));
+        box.setCancelButtonText(QStringLiteral("Отмена"));
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return box.textValue();
+    }
+
+    SaveChoice askSave(const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                        QMessageBox::NoButton, activeParent());
+        QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save) return SaveChoice::Save;
+        return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
+    }
+
+    std::optional<QColor> color(const QColor& initial) override {
+        const QColor chosen = QColorDialog::getColor(initial, activeParent());
+        if (!chosen.isValid()) return std::nullopt;
+        return chosen;
     }
 
     void error(const QString& text) override {

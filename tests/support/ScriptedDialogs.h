@@ -15,8 +15,8 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        QString kind;  // "message", "question", "password", "error", "openFile", "saveFile",
-                       // "preview"
+        QString kind;  // "message", "question", "password", "input", "askSave", "color",
+                       // "error", "openFile", "saveFile", "preview"
         QString text;
         QString caption;
     };
@@ -47,6 +47,40 @@ class ScriptedDialogs : public Dialogs {
         const QString typed = *passwords.front();
         passwords.pop_front();
         return typed;
+    }
+
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString&) override {
+        shown.push_back({"input", prompt, caption});
+        if (inputs.empty()) {
+            ADD_FAILURE() << "unexpected input box: " << caption.toStdString();
+            return std::nullopt;
+        }
+        const std::optional<QString> typed = inputs.front();  // nullopt: the box is cancelled
+        inputs.pop_front();
+        return typed;
+    }
+
+    SaveChoice askSave(const QString& text) override {
+        shown.push_back({"askSave", text, {}});
+        if (saveChoices.empty()) {
+            ADD_FAILURE() << "unexpected save question: " << text.toStdString();
+            return SaveChoice::Cancel;
+        }
+        const SaveChoice choice = saveChoices.front();
+        saveChoices.pop_front();
+        return choice;
+    }
+
+    std::optional<QColor> color(const QColor&) override {
+        shown.push_back({"color", {}, {}});
+        if (colors.empty()) {
+            ADD_FAILURE() << "unexpected colour dialog";
+            return std::nullopt;
+        }
+        const std::optional<QColor> chosen = colors.front();
+        colors.pop_front();
+        return chosen;
     }
 
     void error(const QString& text) override { shown.push_back({"error", text, {}}); }
@@ -109,6 +143,9 @@ class ScriptedDialogs : public Dialogs {
 
     std::deque<bool> answers;
     std::deque<std::optional<QString>> passwords;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<SaveChoice> saveChoices;
+    std::deque<std::optional<QColor>> colors;
     std::deque<QString> fileNames;
     std::deque<QString> saveNames;
     std::deque<std::function<void(QDialog&)>> previews;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "data/Value.h"
@@ -11,6 +12,8 @@ class BandDataSource {
   public:
     virtual ~BandDataSource() = default;
     virtual QString name() const = 0;
+    // The fields a template may name, in order; known also while the source holds no rows.
+    virtual QStringList fieldNames() const = 0;
     virtual int rowCount() const = 0;
     virtual void goToRow(int row) = 0;
     // The column of a field; -1 when there is none.

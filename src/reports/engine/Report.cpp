@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "reports/engine/DesignerWindow.h"
 #include "reports/engine/Expression.h"
 #include "reports/engine/PreviewWindow.h"
 #include "reports/engine/ReportError.h"
@@ -305,6 +306,15 @@ PreparedReport Report::prepare() {
 void Report::showPreview() {
     PreviewWindow window(prepare());
     dialogs().preview(window);
+}
+
+void Report::design(const QStringList& variables) {
+    DesignDocument document;
+    document.reset(template_, path_);
+    DesignerWindow window(document, *this, variables);
+    dialogs().preview(window);
+    template_ = document.savedTemplate();
+    path_ = document.path();
 }
 
 void Report::print(const PrintJob& job) {

@@ -19,6 +19,7 @@ class Report {
     void clear();
 
     void setDataSource(BandDataSource* source) { source_ = source; }
+    BandDataSource* dataSource() const { return source_; }
     void setVariableCallback(VariableCallback callback) { callback_ = std::move(callback); }
     void setTitle(const QString& title) { title_ = title; }
     const QString& title() const { return title_; }
@@ -27,6 +28,10 @@ class Report {
     PreparedReport prepare();
     // Prepares and shows the pages in the modal preview through the dialogs service.
     void showPreview();
+    // Opens the designer on the template held, modally through the dialogs service; `variables`
+    // are the names the value callback answers. Afterwards the report holds the file the
+    // designer ended on and the template as that file holds it, without unsaved edits.
+    void design(const QStringList& variables);
     // Prepares and prints through the printer service; ReportError with no printer installed.
     void print(const PrintJob& job);
 

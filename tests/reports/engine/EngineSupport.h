@@ -20,6 +20,7 @@ class TableSource final : public BandDataSource {
     TableSource(QString name, QStringList fields, std::vector<std::vector<Value>> rows)
         : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)) {}
     QString name() const override { return name_; }
+    QStringList fieldNames() const override { return fields_; }
     int rowCount() const override { return int(rows_.size()); }
     void goToRow(int row) override { row_ = row; }
     int fieldIndex(const QString& field) const override { return int(fields_.indexOf(field)); }

@@ -625,8 +625,10 @@ void DesignView::keyPressEvent(QKeyEvent* event) {
             if (insert_) {
                 insert_.reset();
                 unsetCursor();
-            } else {
+            } else if (!document_.selection().empty()) {
                 document_.setSelection({});
+            } else {
+                event->ignore();  // nothing to cancel: Esc closes the window
             }
             return;
         default:

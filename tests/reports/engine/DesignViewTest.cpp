@@ -249,6 +249,9 @@ TEST_F(DesignViewTest, InsertPlacesAnObjectAtAClickOrOverADraggedBox) {
     EXPECT_EQ(doc.band(1).objects.size(), 3u);
     key(Qt::Key_Escape);  // and then clears the selection
     EXPECT_TRUE(doc.selection().empty());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&view, &esc);
+    EXPECT_FALSE(esc.isAccepted());  // nothing left to cancel: it goes on to close the window
 }
 
 TEST_F(DesignViewTest, ANewTextIsTypedInPlaceAndCtrlEnterTakesIt) {

@@ -16,10 +16,6 @@ constexpr int kMaxPasteShifts = 100;
 // Undo steps that join the previous step of the same kind.
 enum MergeKind { NoMerge = -1, MergeMove = 1, MergeResize = 2, MergeBandHeight = 3 };
 
-bool isGroup(BandKind kind) {
-    return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
-}
-
 // Where a band kind prints, top to bottom; new bands go to their place in this order.
 int printOrder(BandKind kind) {
     switch (kind) {
@@ -388,7 +384,7 @@ void DesignDocument::addBand(BandKind kind, const QString& field) {
     Band b;
     b.kind = kind;
     b.height = kNewBandHeight;
-    if (isGroup(kind)) {
+    if (isGroupBand(kind)) {
         b.field = field.trimmed();
         if (b.field.isEmpty())
             throw ReportError(QStringLiteral("Для полосы группы нужно выражение группы"));
@@ -451,7 +447,7 @@ void DesignDocument::setBandHeight(int bandIndex, double height, bool merge) {
 
 void DesignDocument::setBandField(int bandIndex, const QString& field) {
     const Band& changed = band(bandIndex);
-    if (!isGroup(changed.kind)) return;
+    if (!isGroupBand(changed.kind)) return;
     const QString expression = field.trimmed();
     if (expression.isEmpty())
         throw ReportError(QStringLiteral("Для полосы группы нужно выражение группы"));

@@ -29,10 +29,6 @@ constexpr BandKind kBandKinds[] = {
     BandKind::ReportTitle, BandKind::PageHeader,  BandKind::ColumnHeader,  BandKind::MasterData,
     BandKind::GroupHeader, BandKind::GroupFooter, BandKind::ReportSummary, BandKind::PageFooter};
 
-bool isGroup(BandKind kind) {
-    return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
-}
-
 QComboBox* toolCombo(QToolBar* bar, const char* name, const QString& tip) {
     auto* box = new QComboBox(bar);
     box->setObjectName(QLatin1String(name));
@@ -210,7 +206,7 @@ void DesignerWindow::buildBandMenu() {
             const BandKind kind = kBandKinds[i];
             const bool present = std::any_of(bands.begin(), bands.end(),
                                              [kind](const Band& b) { return b.kind == kind; });
-            addBand_->actions()[i]->setEnabled(isGroup(kind) || !present);
+            addBand_->actions()[i]->setEnabled(isGroupBand(kind) || !present);
         }
     });
     removeBand_ =
@@ -393,7 +389,7 @@ void DesignerWindow::paste() {
 
 void DesignerWindow::addBand(BandKind kind) {
     QString field;
-    if (isGroup(kind)) {
+    if (isGroupBand(kind)) {
         // A footer names the expression of its header: offer the innermost header's.
         QString offered;
         if (kind == BandKind::GroupFooter)

@@ -85,7 +85,7 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
 
 QDoubleSpinBox* PropertyPanel::lengthBox(const char* name, const QString& step,
                                          const std::function<void(ReportObject&, double)>& set) {
-    QDoubleSpinBox* box = spinBox(this, name, 0, DesignDocument::kMaxLength, 1);
+    QDoubleSpinBox* box = spinBox(this, name, 0, DesignDocument::kMaxLength, 2);
     box->setSuffix(QStringLiteral(" мм"));
     connect(box, &QDoubleSpinBox::valueChanged, this,
             [this, step, set](double v) { apply(step, [&](ReportObject& o) { set(o, v); }); });
@@ -227,7 +227,7 @@ void PropertyPanel::buildBandPage() {
     auto* form = new QFormLayout(page);
     bandTitle_ = new QLabel(page);
     form->addRow(bandTitle_);
-    bandHeight_ = spinBox(page, "bandHeight", 0, DesignDocument::kMaxLength, 1);
+    bandHeight_ = spinBox(page, "bandHeight", 0, DesignDocument::kMaxLength, 2);
     bandHeight_->setSuffix(QStringLiteral(" мм"));
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         tryEdit([&] { document_.setBandHeight(band_, v); });
@@ -318,7 +318,6 @@ void PropertyPanel::showBand() {
     const Band& band = document_.band(band_);
     bandTitle_->setText(QStringLiteral("Полоса: %1").arg(bandCaption(band.kind)));
     bandHeight_->setValue(band.height);
-    const bool group = band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter;
-    bandField_->setEnabled(group);
+    bandField_->setEnabled(isGroupBand(band.kind));
     bandField_->setText(band.field);
 }

@@ -202,7 +202,7 @@ class Reader {
         if (!e.text("type")) e.fail(QStringLiteral("нет атрибута type"));
         b.kind = BandKind(e.choice("type", kBandKinds, 0));
         b.height = e.length("height", 0, true);
-        const bool group = b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+        const bool group = isGroupBand(b.kind);
         b.field = e.text("field").value_or(QString());
         if (group != !b.field.isEmpty())
             e.fail(group ? QStringLiteral("у группы нет атрибута field")
@@ -305,8 +305,7 @@ class Reader {
             int count = 0;
             for (const Band& b : t.bands) {
                 if (int(b.kind) != kind.value) continue;
-                const bool group =
-                    b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter;
+                const bool group = isGroupBand(b.kind);
                 if (!group && ++count > 1)
                     throw ReportError(QStringLiteral("Шаблон «%1»: полоса %2 встречается дважды")
                                           .arg(source_, QLatin1String(kind.name)));

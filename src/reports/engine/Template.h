@@ -19,6 +19,11 @@ enum class BandKind {
     PageFooter,
 };
 
+// Group headers and footers: the bands that name the expression of their group.
+inline bool isGroupBand(BandKind kind) {
+    return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+}
+
 enum class ObjectKind { Text, Line, Rect };
 
 enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };

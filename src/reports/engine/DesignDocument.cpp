@@ -90,8 +90,6 @@ void checkReadsBack(const Template& t) {
     }
 }
 
-QRectF box(const ReportObject& o) { return QRectF(o.x, o.y, o.width, o.height); }
-
 }  // namespace
 
 QString bandCaption(BandKind kind) {
@@ -272,7 +270,7 @@ void DesignDocument::setGeometry(ObjectRef ref, const QRectF& box) {
 
 void DesignDocument::alignSelection(AlignEdge edge) {
     if (selection_.size() < 2) return;
-    const QRectF first = box(object(selection_.front()));
+    const QRectF first = object(selection_.front()).box();
     edit(QStringLiteral("Выравнивание"), NoMerge, [&](State& s) {
         for (const ObjectRef& r : s.selection) {
             ReportObject& o = s.t.bands[size_t(r.band)].objects[size_t(r.object)];
@@ -362,7 +360,7 @@ void DesignDocument::paste(int bandIndex, const QByteArray& data) {
     const auto covers = [&] {
         for (const ReportObject& o : objects)
             for (const ReportObject& p : present)
-                if (p.kind == o.kind && box(p) == box(o)) return true;
+                if (p.kind == o.kind && p.box() == o.box()) return true;
         return false;
     };
     for (int shifts = 0; covers() && shifts < kMaxPasteShifts; ++shifts)

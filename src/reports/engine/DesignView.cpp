@@ -71,8 +71,6 @@ bool overlaps(const QRectF& a, const QRectF& b) {
            b.top() < a.bottom();
 }
 
-QRectF boxOf(const ReportObject& o) { return QRectF(o.x, o.y, o.width, o.height); }
-
 void setBox(ReportObject& o, const QRectF& box) {
     o.x = box.x();
     o.y = box.y();
@@ -341,7 +339,7 @@ void DesignView::paintObjects(QPainter& painter, int band, const QRectF& r) cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(r.topLeft());
     scaleToHundredthsOfMm(painter, zoom_ * 25.4, zoom_ * 25.4);
-    for (const ReportObject& o : b.objects) drawObject(painter, o, boxOf(o), o.text, objectFont(o));
+    for (const ReportObject& o : b.objects) drawObject(painter, o, o.box(), o.text, objectFont(o));
     painter.restore();
 }
 
@@ -493,7 +491,7 @@ void DesignView::dragTo(const QPointF& p) {
 // The box of the resized object with the dragged sides on the grid; a side stops at the
 // opposite one.
 QRectF DesignView::resizedBox() const {
-    const QRectF box = boxOf(document_.object(drag_.ref));
+    const QRectF box = document_.object(drag_.ref).box();
     const Handle& h = kHandles[drag_.handle];
     const QPointF d = (drag_.at - drag_.press) / zoom_;
     double left = box.left(), top = box.top(), right = box.right(), bottom = box.bottom();
@@ -645,7 +643,6 @@ void DesignView::keyPressEvent(QKeyEvent* event) {
         document_.moveSelection(dx, dy, true);
 }
 
-// The document changed: the size, the current band, the editor follow it.
 // The document changed under the view (an edit, undo or redo, another template): a drag in
 // progress is dropped, and the current band and the editor follow.
 void DesignView::documentChanged() {
@@ -759,11 +756,7 @@ void DesignView::insertExpression(const QString& expression) {
     ReportObject o;
     o.text = expression;
     setBox(o, freeBox(band, defaultSize(ObjectKind::Text)));
-    try {
-        document_.insertObject(band, o);
-    } catch (const ReportError& e) {
-        dialogs().message(e.text());
-    }
+    document_.insertObject(band, o);
 }
 
 // The first box of the size, row by row from the band's top left corner, that covers no object of
@@ -778,7 +771,7 @@ QRectF DesignView::freeBox(int band, const QSizeF& size) const {
             const QRectF box(QPointF(x, y), size);
             const bool free =
                 std::none_of(b.objects.begin(), b.objects.end(),
-                             [&](const ReportObject& o) { return overlaps(box, boxOf(o)); });
+                             [&](const ReportObject& o) { return overlaps(box, o.box()); });
             if (free) return box;
         }
     return QRectF(QPointF(), size);

@@ -41,7 +41,7 @@ class DesignView : public QWidget {
     bool finishTextEdit();
     // Puts an expression such as [SqlZAKAZ."FKOLVO"] at the cursor of the open editor; without
     // one, adds a new text object with it at a free place of the current band (the first band
-    // when none is current) and selects it.
+    // when none is current) and selects it; ReportError when the expression is refused.
     void insertExpression(const QString& expression);
 
     // Where a band and an object lie on the widget, in pixels (for the window and tests).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <vector>
@@ -46,6 +47,7 @@ struct ReportObject {
     double lineWidth = 0.2;
     QColor fill;  // invalid: no fill
 
+    QRectF box() const { return QRectF(x, y, width, height); }
     bool operator==(const ReportObject&) const = default;
 };
 

@@ -30,11 +30,6 @@ Template sheet() {
 )");
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 ReportObject text(double x, double y, double width, double height, const QString& content) {
     ReportObject o;
     o.x = x;

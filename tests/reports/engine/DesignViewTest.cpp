@@ -38,8 +38,6 @@ Template sheet() {
     </report>)"));
 }
 
-QRectF box(const ReportObject& o) { return QRectF(o.x, o.y, o.width, o.height); }
-
 class DesignViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -139,8 +137,8 @@ TEST_F(DesignViewTest, DragMovesTheSelectionLiveAndAsOneStepWithTheCornerOnTheGr
         EXPECT_GT(view.objectRect(kSecond).left(), before.left() + 40);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
 
-        EXPECT_EQ(box(object(kFirst)), QRectF(c.x, c.y, 40, 6));
-        EXPECT_EQ(box(object(kSecond)), QRectF(50 + c.x - 2.5, c.y - 0.5, 30, 6));
+        EXPECT_EQ(object(kFirst).box(), QRectF(c.x, c.y, 40, 6));
+        EXPECT_EQ(object(kSecond).box(), QRectF(50 + c.x - 2.5, c.y - 0.5, 30, 6));
         EXPECT_EQ(view.objectRect(kSecond).topLeft(),
                   before.topLeft() + QPointF(c.x - 2.5, c.y - 0.5) * 5);
         EXPECT_EQ(steps(), 1);
@@ -172,7 +170,7 @@ TEST_F(DesignViewTest, HandlesResizeToTheGrid) {
             QPointF(r.left() + r.width() * c.corner.x(), r.top() + r.height() * c.corner.y())
                 .toPoint();
         drag(handle, handle + c.by);
-        EXPECT_EQ(box(object(c.ref)), c.result);
+        EXPECT_EQ(object(c.ref).box(), c.result);
         EXPECT_EQ(steps(), 1);
         doc.undoStack().undo();
         doc.undoStack().clear();
@@ -185,11 +183,11 @@ TEST_F(DesignViewTest, ArrowKeysMoveAndShiftArrowsResizeEachRunOneStep) {
     key(Qt::Key_Right);
     key(Qt::Key_Right);
     key(Qt::Key_Down);
-    EXPECT_EQ(box(object(kSecond)), QRectF(53, 1, 30, 6));
+    EXPECT_EQ(object(kSecond).box(), QRectF(53, 1, 30, 6));
     EXPECT_EQ(steps(), 1);
     key(Qt::Key_Right, Qt::ShiftModifier);
     key(Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(box(object(kSecond)), QRectF(53, 1, 31, 5));
+    EXPECT_EQ(object(kSecond).box(), QRectF(53, 1, 31, 5));
     EXPECT_EQ(steps(), 2);
     view.setSnap(false);
     key(Qt::Key_Left);
@@ -197,7 +195,7 @@ TEST_F(DesignViewTest, ArrowKeysMoveAndShiftArrowsResizeEachRunOneStep) {
 
     doc.undoStack().undo();
     doc.undoStack().undo();
-    EXPECT_EQ(box(object(kSecond)), QRectF(53, 1, 30, 6));
+    EXPECT_EQ(object(kSecond).box(), QRectF(53, 1, 30, 6));
     doc.undoStack().undo();
     EXPECT_EQ(doc.reportTemplate(), sheet());
 }
@@ -236,7 +234,7 @@ TEST_F(DesignViewTest, InsertPlacesAnObjectAtAClickOrOverADraggedBox) {
         const ObjectRef added{1, 3};
         EXPECT_EQ(doc.selection(), Refs{added});
         EXPECT_EQ(object(added).kind, c.kind);
-        EXPECT_EQ(box(object(added)), c.result);
+        EXPECT_EQ(object(added).box(), c.result);
         EXPECT_EQ(object(added).frame, c.kind == ObjectKind::Rect ? FrameAll : 0);
         EXPECT_EQ(view.textEditor(), nullptr);
         doc.undoStack().undo();
@@ -259,7 +257,7 @@ TEST_F(DesignViewTest, ANewTextIsTypedInPlaceAndCtrlEnterTakesIt) {
     click(at(1, 100.3, 12.2));
     QPlainTextEdit* editor = focusedEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(box(object({1, 3})), QRectF(100, 12, 40, 6));
+    EXPECT_EQ(object({1, 3}).box(), QRectF(100, 12, 40, 6));
     type(QStringLiteral("Итого [SUM(SqlZAKAZ.\"FSUM\")]"));
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(view.textEditor(), nullptr);
@@ -322,7 +320,7 @@ TEST_F(DesignViewTest, AnExpressionGoesIntoTheOpenEditorOrIntoANewTextAtAFreePla
     const ObjectRef added{1, 3};
     EXPECT_EQ(doc.selection(), Refs{added});
     EXPECT_EQ(object(added).text, QStringLiteral("[fdatezak]"));
-    EXPECT_EQ(box(object(added)), QRectF(80, 0, 40, 6));  // right of the second text
+    EXPECT_EQ(object(added).box(), QRectF(80, 0, 40, 6));  // right of the second text
 
     doc.reset(Template{}, QString());
     view.insertExpression(QStringLiteral("[nakl]"));  // no band: nothing to add to

@@ -42,11 +42,6 @@ const QString kInvoice = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?
 </report>
 )");
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

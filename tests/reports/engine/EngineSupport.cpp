@@ -1,5 +1,6 @@
 #include "reports/engine/EngineSupport.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,11 @@ Template templateOf(const QString& xml) {
         ADD_FAILURE() << e.what();
         return {};
     }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 namespace {

@@ -36,6 +36,9 @@ class TableSource final : public BandDataSource {
 // A template from XML text; the test fails when it does not read.
 Template templateOf(const QString& xml);
 
+// The bytes of a file; empty when it does not read.
+QByteArray readAll(const QString& path);
+
 // The text of a PDF by pdftotext in layout mode; pages are separated by form feeds.
 QString pdfText(const QString& pdf);
 QStringList pdfPages(const QString& pdf);

@@ -6,6 +6,20 @@
 // A database failure; its text is "<dataset name> : <message>".
 class DatabaseError : public std::runtime_error {
   public:
-    DatabaseError(const QString& datasetName, const QString& message)
-        : std::runtime_error((datasetName + QStringLiteral(" : ") + message).toStdString()) {}
+    // Where the failure comes from: the dataset's own checks, or the database engine, with the
+    // engine's failures of the file that the operator can act on told apart.
+    enum class Kind { Refused, Locked, Full, ReadOnly, Disk, Other };
+
+    DatabaseError(const QString& datasetName, const QString& message, Kind kind = Kind::Refused)
+        : std::runtime_error((datasetName + QStringLiteral(" : ") + message).toStdString()),
+          message_(message),
+          kind_(kind) {}
+
+    // The message without the dataset's name.
+    const QString& message() const { return message_; }
+    Kind kind() const { return kind_; }
+
+  private:
+    QString message_;
+    Kind kind_;
 };

@@ -207,6 +207,31 @@ void Dataset::setFileName(const QString& path) {
 
 void Dataset::fail(const QString& message) const { throw DatabaseError(name(), message); }
 
+void Dataset::failEngine(int code, const QString& message) const {
+    using Kind = DatabaseError::Kind;
+    Kind kind = Kind::Other;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            kind = Kind::Locked;
+            break;
+        case SQLITE_FULL:
+            kind = Kind::Full;
+            break;
+        case SQLITE_READONLY:
+            kind = Kind::ReadOnly;
+            break;
+        case SQLITE_IOERR:
+            kind = Kind::Disk;
+            break;
+    }
+    throw DatabaseError(name(), message, kind);
+}
+
+void Dataset::failEngine(sqlite3* db) const {
+    failEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 void Dataset::requireActive() const {
     if (!active()) fail(QStringLiteral("Operation cannot be performed on an inactive dataset"));
 }
@@ -225,7 +250,7 @@ sqlite3* Dataset::connection() {
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        fail(message);
+        failEngine(rc, message);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_.reset(db, sqlite3_close_v2);
@@ -250,7 +275,7 @@ void Dataset::open() {
     Statement st;
     const QByteArray utf8 = sql_.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        failEngine(db);
     if (!st.stmt) fail(QStringLiteral("The statement returns no rows"));
     bind(st.stmt, params_);
 
@@ -262,7 +287,7 @@ void Dataset::open() {
     CellReader reader(st.stmt, fields_);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt), ++rows)
         for (int c = 0; c < columns; ++c) cells.push_back(reader.read(c));
-    if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE) failEngine(db);
 
     cells_ = std::move(cells);
     rowCount_ = rows;
@@ -555,13 +580,13 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     Statement st;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        failEngine(db);
     if (!st.stmt) return;
     bind(st.stmt, params);
     int rc;
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE) failEngine(db);
 }
 
 qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }

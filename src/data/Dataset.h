@@ -133,6 +133,9 @@ class Dataset : public QObject {
   private:
     friend class Field;
     [[noreturn]] void fail(const QString& message) const;
+    // A failure that the database engine reported, with its result code.
+    [[noreturn]] void failEngine(int code, const QString& message) const;
+    [[noreturn]] void failEngine(sqlite3* db) const;
     void requireActive() const;
     sqlite3* connection();
     struct Statement;

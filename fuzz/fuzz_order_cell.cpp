@@ -1,6 +1,5 @@
 // The text of an order grid cell as the order write reads it: quantity and returns.
 #include <cstdint>
-#include <stdexcept>
 
 #include "Check.h"
 #include "data/Trim.h"
@@ -11,9 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString cell = trimText(text);
     const std::optional<OrderCellParts> parts = splitOrderCell(text);
     if (!parts) {
-        FUZZ_CHECK(cell.isEmpty() || cell == QLatin1String("X"));
+        FUZZ_CHECK(cell.isEmpty());
         return 0;
     }
+    FUZZ_CHECK(parts->emptied == (cell == QLatin1String("X")));
     // The parts are the cell split at its first dash.
     FUZZ_CHECK(!parts->quantity.contains(QLatin1Char('-')));
     if (cell.contains(QLatin1Char('-')))
@@ -21,15 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
         FUZZ_CHECK(parts->quantity == cell && parts->returns == QLatin1String("0"));
 
-    // The quantity is a number, zero for nothing or "X", or the one documented error.
+    // The quantity is a number, zero for nothing or "X", or nothing when it is no number.
     const QString quantity = trimText(parts->quantity);
-    try {
-        const Decimal number = quantityNumber(parts->quantity);
-        const bool zero = quantity.isEmpty() || quantity == QLatin1String("X");
-        FUZZ_CHECK(zero ? number == Decimal() : Decimal::parse(quantity) == number);
-    } catch (const std::runtime_error&) {
-        FUZZ_CHECK(!Decimal::parse(quantity));
-    }
+    const std::optional<Decimal> number = quantityNumber(parts->quantity);
+    if (quantity.isEmpty() || quantity == QLatin1String("X"))
+        FUZZ_CHECK(number == Decimal());
+    else
+        FUZZ_CHECK(number == Decimal::parse(quantity));
 
     // The returns are NULL, a number, or the typed text with points for commas.
     const Value returns = returnsValue(parts->returns);

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
 
 namespace {
 
@@ -42,20 +45,37 @@ QString escaped(const QString& text) {
 
 }  // namespace
 
-// Plain open, append and close for every line: the grid write logs each order statement, and a
-// file object would add status and seek calls to each.
-void WriteLog(const QString& fileName, const QString& stamp, const QString& text) {
-    const QByteArray line =
-        (escaped(stamp) + QLatin1Char(';') + escaped(text) + QStringLiteral("\r\n")).toUtf8();
+void WriteLog(const QString& fileName, const std::vector<LogLine>& lines) {
+    if (lines.empty()) return;
+    QByteArray bytes;
+    std::vector<qsizetype> lineEnds;
+    for (const LogLine& line : lines) {
+        bytes +=
+            (escaped(line.stamp) + QLatin1Char(';') + escaped(line.text) + QStringLiteral("\r\n"))
+                .toUtf8();
+        lineEnds.push_back(bytes.size());
+    }
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    for (qsizetype done = 0; done < line.size();) {
-        const ssize_t written = ::write(fd, line.constData() + done, size_t(line.size() - done));
+    const off_t start = ::lseek(fd, 0, SEEK_END);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
         done += written;
     }
+    if (done < bytes.size() && start >= 0) {
+        // Cut a torn line off, so that the next line does not continue it.
+        const auto whole = std::upper_bound(lineEnds.cbegin(), lineEnds.cend(), done);
+        ::ftruncate(fd, start + (whole == lineEnds.cbegin() ? 0 : *std::prev(whole)));
+    }
     ::close(fd);
+}
+
+void WriteLog(const QString& fileName, const QString& stamp, const QString& text) {
+    WriteLog(fileName, {{stamp, text}});
 }
 
 QString logStamp(const QDateTime& when) {

@@ -1,7 +1,5 @@
 #include "orders/OrderCell.h"
 
-#include <stdexcept>
-
 #include "data/Trim.h"
 
 namespace {
@@ -12,17 +10,16 @@ const QString kEmptied = QStringLiteral("X");  // a cell the operator emptied
 
 std::optional<OrderCellParts> splitOrderCell(const QString& text) {
     const QString cell = trimText(text);
-    if (cell.isEmpty() || cell == kEmptied) return std::nullopt;
+    if (cell.isEmpty()) return std::nullopt;
     const qsizetype dash = cell.indexOf(QLatin1Char('-'));
-    if (dash < 0) return OrderCellParts{cell, QStringLiteral("0")};
+    if (dash < 0) return OrderCellParts{cell, QStringLiteral("0"), cell == kEmptied};
     return OrderCellParts{cell.left(dash), cell.mid(dash + 1)};
 }
 
-Decimal quantityNumber(const QString& part) {
+std::optional<Decimal> quantityNumber(const QString& part) {
     const QString text = trimText(part);
-    if (text.isEmpty() || text == kEmptied) return {};
-    if (const auto number = Decimal::parse(text)) return *number;
-    throw std::runtime_error("quantity is not a number: " + part.toStdString());
+    if (text.isEmpty() || text == kEmptied) return Decimal();
+    return Decimal::parse(text);
 }
 
 Value returnsValue(const QString& part) {

@@ -24,7 +24,8 @@ QStringList checkedItems(const CheckListBox& list) {
     return items;
 }
 
-// Writes the grid with its progress shown; on failure tells why, or that nothing was written.
+// Writes the grid with its progress shown; on failure tells why, and that nothing was written
+// when the write had begun.
 bool writeGrid(OrderWriter& writer, const TStringGrid& grid,
                const std::optional<QStringList>& staff) {
     try {
@@ -34,11 +35,11 @@ bool writeGrid(OrderWriter& writer, const TStringGrid& grid,
             progress->setValue(done, QStringLiteral("Строка %1 из %2").arg(done).arg(total));
         });
         return true;
-    } catch (const OrderWriter::Refused& refused) {
-        dialogs().message(kNotWritten + u'\n' + refused.cause());
-    } catch (const std::exception&) {
-        dialogs().message(kNotWritten + QStringLiteral("\nЗапись отменена: в базе ничего не "
-                                                       "изменилось."));
+    } catch (const OrderWriter::Failure& failure) {
+        QString text = kNotWritten + u'\n' + failure.cause();
+        if (failure.cancelled())
+            text += QStringLiteral("\nЗапись отменена: в базе ничего не изменилось.");
+        dialogs().message(text);
     }
     return false;
 }

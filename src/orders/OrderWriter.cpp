@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/Log.h"
+#include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
@@ -67,6 +68,33 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
     return rows;
 }
 
+// The database's own reason for a failure, in the operator's words.
+QString databaseCause(const DatabaseError& e) {
+    switch (e.kind()) {
+        case DatabaseError::Kind::Locked:
+            return QStringLiteral("База данных занята другой программой");
+        case DatabaseError::Kind::Full:
+            return QStringLiteral("Диск заполнен: базе данных не хватает места");
+        case DatabaseError::Kind::ReadOnly:
+            return QStringLiteral("База данных открыта только для чтения");
+        case DatabaseError::Kind::Disk:
+            return QStringLiteral("Ошибка чтения или записи диска");
+        case DatabaseError::Kind::Refused:
+        case DatabaseError::Kind::Other:
+            break;
+    }
+    return QStringLiteral("Ошибка базы данных");
+}
+
+// The line that tells the operator why the write stopped.
+QString causeOf(const std::exception& e) {
+    if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))
+        return failure->cause();
+    if (const auto* error = dynamic_cast<const DatabaseError*>(&e))
+        return QStringLiteral("%1 (%2)").arg(databaseCause(*error), error->message());
+    return QStringLiteral("Ошибка: %1").arg(QString::fromUtf8(e.what()));
+}
+
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
@@ -99,14 +127,21 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     std::vector<Worker> workers;
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
-    db_.Sqlexe.execSql(kBegin);
+    logLines_.clear();
+    try {
+        db_.Sqlexe.execSql(kBegin);
+    } catch (const std::exception& e) {
+        throw Failure(causeOf(e), true);  // nothing began: nothing to undo or log
+    }
     try {
         writeAll(grid, recipients, products, workers, rowDone);
         db_.Sqlexe.execSql(kCommit);
-    } catch (...) {
-        rollback();
-        throw;
+    } catch (const std::exception& e) {
+        const QString cause = causeOf(e);
+        rollback(cause);
+        throw Failure(cause, true);
     }
+    WriteLog(logFile_, logLines_);
 }
 
 void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
@@ -118,7 +153,17 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
         db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
         for (size_t k = 0; k < products.size(); ++k) {
             db_.SqlNomenkl.moveTo(products[k].row);
-            writeCell(recipients[size_t(i)], products[k], grid.cell(int(k) + 2, i + 1));
+            const QString text = grid.cell(int(k) + 2, i + 1);
+            try {
+                writeCell(recipients[size_t(i)], products[k], text);
+            } catch (const CellFault& fault) {
+                throw Failure(QStringLiteral("Строка %1 «%2», столбец %3 «%4»: «%5» — %6")
+                                  .arg(i + 1)
+                                  .arg(recipients[size_t(i)].name)
+                                  .arg(k + 1)
+                                  .arg(products[k].name, trimText(text), fault.reason),
+                              true);
+            }
         }
         if (rowDone) rowDone(i + 1, rows);
     }
@@ -182,10 +227,11 @@ std::vector<OrderWriter::Entry> OrderWriter::entriesByName(const Dataset& list,
     std::vector<Entry> entries;
     for (int i = 0; i < names.size(); ++i) {
         const auto refuse = [&](const QString& reason) {
-            return Refused(QStringLiteral("%1 %2 «%3»: %4")
+            return Failure(QStringLiteral("%1 %2 «%3»: %4")
                                .arg(QString::fromUtf8(kind.place))
                                .arg(i + 1)
-                               .arg(trimText(names[i]), reason));
+                               .arg(trimText(names[i]), reason),
+                           false);
         };
         const QString key = nameKey(names[i]);
         if (inGrid.value(key) > 1) throw refuse(QStringLiteral("это имя в сетке не одно"));
@@ -203,7 +249,7 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
     std::vector<Worker> workers;
     for (const QString& item : items) {
         const auto refuse = [&](const QString& reason) {
-            return Refused(QStringLiteral("Работник «%1»: %2").arg(trimText(item), reason));
+            return Failure(QStringLiteral("Работник «%1»: %2").arg(trimText(item), reason), false);
         };
         const std::optional<qint64> key = itemKey(item);
         int row = 0;
@@ -219,42 +265,52 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const QString& text) {
     const auto cell = splitOrderCell(text);
     if (!cell) return;
-    const auto& [quantity, returns] = *cell;
+    const auto& [quantity, returns, emptied] = *cell;
+    const std::optional<Decimal> number = quantityNumber(quantity);
+    if (!number) throw CellFault{QStringLiteral("не количество")};
 
     Dataset& stored = db_.SqlZAKAZ;
     stored.query(kStoredOrder, {recipient.key, product.key, date_, shift_});
     const Decimal unitPrice = price(product);
     const bool update = stored.recordCount() > 0;
-    if (!update && trimText(quantity).isEmpty()) return;
+    // An emptied cell cancels a stored order; without one there is nothing to cancel.
+    if (!update && (emptied || trimText(quantity).isEmpty())) return;
 
     // An order whose quantity changed is invoiced again.
     QString invoice = QStringLiteral("0");
     if (update && quantity == quantityText(stored.field(QStringLiteral("FKOLVO")).value()))
         invoice = trimText(stored.field(QStringLiteral("FNAKL")).asText());
-    const Decimal number = quantityNumber(quantity);
+    Decimal sum;
+    try {
+        sum = unitPrice.mulTruncated(*number);
+    } catch (const std::overflow_error&) {
+        throw CellFault{QStringLiteral("сумма (цена %1 × количество) вне допустимого диапазона")
+                            .arg(unitPrice.toPlainString())};
+    }
     std::vector<Value> params{recipient.key,
                               transportKey_,
                               product.key,
                               recipient.name,
                               transportName_,
                               product.name,
-                              number,
+                              *number,
                               date_,
                               0,
                               invoice,
                               shift_,
                               unitPrice,
-                              unitPrice.mulTruncated(number),
+                              sum,
                               returnsValue(returns)};
-    if (update) {
-        params.emplace_back(stored.field(QStringLiteral("_ID")).asInteger());
-        log(kUpdateOrder, params);
-        db_.Sqlexe.execSql(kUpdateOrder, params);
-    } else {
-        params.emplace_back(routeKey());
-        db_.Sqlexe.execSql(kInsertOrder, params);
-        log(kInsertOrder, params);
+    const QString& sql = update ? kUpdateOrder : kInsertOrder;
+    params.emplace_back(update ? stored.field(QStringLiteral("_ID")).asInteger() : routeKey());
+    try {
+        db_.Sqlexe.execSql(sql, params);
+    } catch (const DatabaseError& e) {
+        // The dataset refuses only numbers that the database would not keep exactly.
+        if (e.kind() != DatabaseError::Kind::Refused) throw;
+        throw CellFault{QStringLiteral("число вне допустимого диапазона")};
     }
+    log(sql, params);
 }
 
 Decimal OrderWriter::price(const Entry& product) {
@@ -294,11 +350,11 @@ QString OrderWriter::orderKeys(const QString& sql, std::vector<Value> params) {
 qint64 OrderWriter::routeKey() const {
     const Dataset& route = db_.Sqlmarshrut;
     if (const auto key = currentKey(route)) return *key;
-    throw std::runtime_error("no current route");
+    throw Failure(QStringLiteral("Не выбран маршрут"), true);
 }
 
 void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
-    WriteLog(logFile_, stamp(), Dataset::expandSql(sql, params));
+    logLines_.push_back({stamp(), Dataset::expandSql(sql, params)});
 }
 
 QString OrderWriter::stamp() {
@@ -311,12 +367,12 @@ QString OrderWriter::stamp() {
     return stamp_;
 }
 
-// Undoes the write and logs that; an error that already ended the transaction leaves nothing to
-// undo.
-void OrderWriter::rollback() {
+// Undoes the write and logs that with its cause; an error that already ended the transaction
+// leaves nothing to undo.
+void OrderWriter::rollback(const QString& cause) {
     try {
         db_.Sqlexe.execSql(kRollback);
     } catch (const std::exception&) {
     }
-    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена"));
+    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
 }

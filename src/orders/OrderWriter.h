@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/Log.h"
 #include "data/Value.h"
 
 class Dataset;
@@ -16,20 +17,26 @@ class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
-// The statements run as one transaction, committed at the end; a failure rolls all of them back,
-// logs that, and throws.
+// The statements run as one transaction, committed at the end, and their log lines are written
+// once it has committed; a failure rolls all of them back, logs that with its cause, and throws
+// Failure.
 class OrderWriter {
   public:
-    // A check before the write found a row, column or worker that the lists no longer hold.
-    class Refused : public std::runtime_error {
+    // The write did not happen: nothing of it is in the database.
+    class Failure : public std::runtime_error {
       public:
-        explicit Refused(const QString& cause)
-            : std::runtime_error(cause.toStdString()), cause_(cause) {}
-        // The line that names the row, column or worker.
+        Failure(const QString& cause, bool cancelled)
+            : std::runtime_error(cause.toStdString()), cause_(cause), cancelled_(cancelled) {}
+        // The line that names what stopped the write: a row, column, cell or worker, or the
+        // database's own reason.
         const QString& cause() const { return cause_; }
+        // Whether the write got past its checks and was cancelled, which its message says; false
+        // when a check refused it before it began.
+        bool cancelled() const { return cancelled_; }
 
       private:
         QString cause_;
+        bool cancelled_;
     };
 
     // Called after the cells of each grid row: rows done, rows in all.
@@ -43,7 +50,8 @@ class OrderWriter {
     bool listsReady() const;
     // Writes the grid; checkedStaff holds the texts of the checked staff items when staff
     // accounting is on. Before anything is changed, every row must name one recipient, every
-    // column one product and every checked worker must be in the staff list (Refused otherwise).
+    // column one product and every checked worker must be in the staff list (else Failure, not
+    // cancelled).
     // Rows pair with the recipients list and columns with the products list by position while
     // the lists hold the grid's names in the grid's order, else by name.
     void write(const TStringGrid& grid, const std::optional<QStringList>& checkedStaff,
@@ -85,6 +93,11 @@ class OrderWriter {
     void writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
                   const std::vector<Entry>& products, const std::vector<Worker>& workers,
                   const RowDone& rowDone);
+    // Why a cell cannot be written, told by the cell's text.
+    struct CellFault {
+        QString reason;
+    };
+    // Throws CellFault for a text that gives no quantity or a number out of range.
     void writeCell(const Entry& recipient, const Entry& product, const QString& text);
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
@@ -93,7 +106,7 @@ class OrderWriter {
     void log(const QString& sql, const std::vector<Value>& params);
     // The log stamp of the moment; the local time is looked up only when the minute changes.
     QString stamp();
-    void rollback();
+    void rollback(const QString& cause);
 
     Datasets& db_;
     QString logFile_;
@@ -103,4 +116,5 @@ class OrderWriter {
     QString transportName_;
     qint64 stampMinute_ = -1;
     QString stamp_;
+    std::vector<LogLine> logLines_;  // of the statements run, written once they are committed
 };

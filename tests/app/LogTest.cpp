@@ -38,6 +38,35 @@ TEST(WriteLog, LinesAreAppendedInCallOrder) {
         QByteArray("2024_03_05_07_08;first\r\n2024_03_05_07_08;second\r\n2024_03_05_07_09;\r\n"));
 }
 
+TEST(WriteLog, ManyLinesGoInOneCallInTheirOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvel.log"));
+    WriteLog(path, QStringLiteral("2024_03_05_07_08"), QStringLiteral("first"));
+    WriteLog(path, {{QStringLiteral("2024_03_05_07_08"), QStringLiteral("second")},
+                    {QStringLiteral("2024_03_05_07_09"), QStringLiteral("third")}});
+    WriteLog(path, {});
+    EXPECT_EQ(contents(path), QByteArray("2024_03_05_07_08;first\r\n2024_03_05_07_08;second\r\n"
+                                         "2024_03_05_07_09;third\r\n"));
+}
+
+TEST(WriteLog, ADiskThatFillsUpLeavesOnlyWholeLines) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvel.log"));
+    const QString stamp = QStringLiteral("2024_03_05_07_08");
+    const QByteArray kept("2024_03_05_07_08;kept\r\n");
+    WriteLog(path, stamp, QStringLiteral("kept"));
+    {
+        FileSizeLimit full(rlim_t(kept.size()) + 30);  // room for one short line and a part
+        WriteLog(path, stamp, QStringLiteral("update TZAKAZ set FKOLVO=5 where _ID=1"));
+        EXPECT_EQ(contents(path), kept);
+        WriteLog(path,
+                 {{stamp, QStringLiteral("a")}, {stamp, QStringLiteral("too long for the room")}});
+        EXPECT_EQ(contents(path), kept + "2024_03_05_07_08;a\r\n");
+    }
+    WriteLog(path, stamp, QStringLiteral("rollback"));
+    EXPECT_EQ(contents(path), kept + "2024_03_05_07_08;a\r\n2024_03_05_07_08;rollback\r\n");
+}
+
 TEST(WriteLog, AFileThatCannotBeOpenedIsIgnored) {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("korvel.log"));

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -141,36 +143,104 @@ TEST_F(OrderWriteTest, WithoutTransportAsksToFillTheBooks) {
     EXPECT_FALSE(printingEnabled());
 }
 
-TEST_F(OrderWriteTest, FailureRollsBackAndSaysNothingWasWritten) {
+TEST_F(OrderWriteTest, AnEmptiedCellCancelsItsStoredOrder) {
+    load();
+    ASSERT_EQ(grid().cell(2, 1), QStringLiteral("4"));
+    type(2, 1, QString());  // Астра's "Батон", stored with invoice 3
+    type(3, 1, QString());  // Астра's "Хлеб", never stored
+    ASSERT_EQ(grid().cell(2, 1), QStringLiteral("X"));
+    ASSERT_EQ(grid().cell(3, 1), QStringLiteral("X"));
+    write();
+    ASSERT_EQ(dlg.shown.size(), 2u);
+    EXPECT_EQ(dlg.shown[1].text, kWritten);
+    EXPECT_EQ(rows(QStringLiteral("select group_concat(FTOVARD||':'||FKOLVO||':'||fkolob||':'||"
+                                  "FNAKL||':'||FSUM||':'||FUD) from TZAKAZ")),
+              QStringLiteral("Батон:0:0:0:0:0"));
+    load();
+    EXPECT_EQ(rowCells(1).mid(2), QStringList({QStringLiteral("0"), QString()}));
+}
+
+TEST_F(OrderWriteTest, AFailureNamesItsCauseAndNothingIsWritten) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    const auto otherRuns = [&](const char* sql) {
+        return [&, sql] { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), 0); };
+    };
+    const auto fillTheDisk = [&] {
+        // Every order row now needs a page of its own, and the file may not grow.
+        db.exec(QStringLiteral("update TTRANSPORT set FDESCR=?"), {QString(5000, u'Г')});
+        form->db.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT"));
+        form->db.Sqlexe.execSql(QStringLiteral("pragma max_page_count=") +
+                                db.scalar(QStringLiteral("pragma page_count")));
+    };
+    const QString locked =
+        QStringLiteral("База данных занята другой программой (database is locked)");
     struct Case {
         const char* what;
+        QString typed;  // into Береза's "Хлеб"
         std::function<void()> change;
+        QString cause;
+        bool rolledBack;  // the transaction began and was undone
     };
     const Case cases[] = {
-        {"no current route",
-         [&] {
-             form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD=1"));
-         }},
-        {"sum past the decimal range",
-         [&] { db.exec(QStringLiteral("update TRASCEN set FCENAR=99999999999999"), {}); }},
+        {"no current route", QStringLiteral("100"),
+         [&] { form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD=1")); },
+         QStringLiteral("Не выбран маршрут"), true},
+        {"two commas", QStringLiteral("5,,5"), [] {},
+         QStringLiteral("Строка 2 «Береза», столбец 2 «Хлеб»: «5,,5» — не количество"), true},
+        {"sum past the decimal range", QStringLiteral("100"),
+         [&] { db.exec(QStringLiteral("update TRASCEN set FCENAR=99999999999999"), {}); },
+         QStringLiteral("Строка 2 «Береза», столбец 2 «Хлеб»: «100» — сумма (цена 99999999999999 × "
+                        "количество) вне допустимого диапазона"),
+         true},
+        {"locked by another program", QStringLiteral("100"), otherRuns("begin exclusive"), locked,
+         false},
+        {"read by another program until the commit", QStringLiteral("100"),
+         otherRuns("begin; select count(*) from TZAKAZ"), locked, true},
+        {"disk full", QStringLiteral("100"), fillTheDisk,
+         QStringLiteral("Диск заполнен: базе данных не хватает места (database or disk is full)"),
+         true},
+        {"read-only", QStringLiteral("100"),
+         [&] { form->db.Sqlexe.execSql(QStringLiteral("pragma query_only=1")); },
+         QStringLiteral("База данных открыта только для чтения (attempt to write a readonly "
+                        "database)"),
+         false},
     };
+    form->db.Sqlexe.execSql(QStringLiteral("pragma busy_timeout=0"));
+    const QString log = db.dir() + QStringLiteral("korvel.log");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD<>1"));
         load();
         type(2, 1, QStringLiteral("5"));
-        type(3, 2, QStringLiteral("100"));
+        type(3, 2, c.typed);
+        QFile::remove(log);
         c.change();
         write();
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        db.exec(QStringLiteral("update TRASCEN set FCENAR=2.5"));
+        form->db.Sqlexe.execSql(QStringLiteral("pragma query_only=0"));
+        form->db.Sqlexe.execSql(QStringLiteral("pragma max_page_count=1000000"));
+        form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where FUD<>1"));
+
         ASSERT_EQ(dlg.shown.size(), 2u);
-        EXPECT_EQ(dlg.shown[1].text,
-                  kFailed + QStringLiteral("\nЗапись отменена: в базе ничего не изменилось."));
+        EXPECT_EQ(dlg.shown[1].text.toStdString(),
+                  (kFailed + u'\n' + c.cause +
+                   QStringLiteral("\nЗапись отменена: в базе ничего не изменилось."))
+                      .toStdString());
         EXPECT_FALSE(printingEnabled());
         EXPECT_EQ(db.scalar(QStringLiteral("select FKOLVO||':'||FNAKL from TZAKAZ")),
                   QStringLiteral("4:3"));
         EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
         EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 1);
+        const QByteArray logged = ShellTest::readFile(log);
+        if (c.rolledBack)
+            EXPECT_EQ(logged.mid(17).toStdString(),
+                      (QStringLiteral("rollback -- запись сетки отменена: ") + c.cause + "\r\n")
+                          .toStdString());
+        else
+            EXPECT_FALSE(QFile::exists(log));
     }
+    sqlite3_close(other);
 }
 
 TEST_F(OrderWriteTest, SameNamesWriteRightAfterALoadAndAMismatchNamesItsColumn) {

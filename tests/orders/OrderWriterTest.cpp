@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
 #include <functional>
 
 #include "data/Datasets.h"
@@ -175,7 +178,8 @@ TEST_F(OrderWriterTest, UpdatesStoredOrderKeepingInvoiceOnlyForUnchangedQuantity
         {"5", "-3", "0|3|0|0|1.2345|0|5|8"},
         {"5", "X-2", "0|2|0|0|1.2345|0|5|8"},
         {"2,5", "2,5", "2.5|0|7|0|1.2345|3.0862|5|8"},
-        {"5", "X", "5|1| 7 |0|1|5|6|8"},
+        {"5", "X", "0|0|0|0|1.2345|0|5|8"},
+        {"0", "X", "0|0|0|0|1.2345|0|5|8"},
         {"5", "", "5|1| 7 |0|1|5|6|8"},
     };
     for (const Case& c : cases) {
@@ -279,31 +283,37 @@ TEST_F(OrderWriterTest, RepeatedWriteAddsNoRows) {
     EXPECT_EQ(tdb.count(QStringLiteral("TRABOTA")), 1);
 }
 
-TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBack) {
+TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBackAndLogsOnlyItsCause) {
     struct Case {
         const char* what;
         std::function<void()> change;
         std::vector<std::vector<QString>> cells;
-        int logged;  // statement lines before the failure
+        const char* cause;
     };
     const Case cases[] = {
         {"no current route",
          [&] { db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT where 0")); },
          {{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}},
-         1},
+         "Не выбран маршрут"},
         {"quantity that is no number",
          [] {},
          {{QStringLiteral("5"), QStringLiteral("1,2,3-1")}},
-         1},
+         "Строка 1 «Магазин 1», столбец 2 «Батон»: «1,2,3-1» — не количество"},
         {"sum past the decimal range",
          [&] { tdb.exec(QStringLiteral("insert into TRASCEN (FTOVAR, FCENAR) values (11, 100)")); },
-         {{QStringLiteral("5"), QStringLiteral("100000000000000")}},
-         1},
-        {"sum a double cannot hold exactly", [] {}, {{QStringLiteral("500000000000,5")}}, 1},
+         {{QStringLiteral("5"), QStringLiteral("10000000000000")}},
+         "Строка 1 «Магазин 1», столбец 2 «Батон»: «10000000000000» — сумма (цена 100 × "
+         "количество) вне допустимого диапазона"},
+        {"sum a double cannot hold exactly",
+         [] {},
+         {{QStringLiteral("500000000000,5")}},
+         "Строка 1 «Магазин 1», столбец 1 «Хлеб»: «500000000000,5» — число вне допустимого "
+         "диапазона"},
         {"quantity a double cannot hold exactly",
          [] {},
          {{QStringLiteral("5")}, {QStringLiteral("600000000000,5")}},
-         1},
+         "Строка 2 «Кафе», столбец 1 «Хлеб»: «600000000000,5» — число вне допустимого "
+         "диапазона"},
         {"document refused",
          [&] {
              tdb.exec(
@@ -311,7 +321,7 @@ TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBack) {
                                 "begin select raise(abort, 'no'); end"));
          },
          {{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}},
-         3},
+         "Ошибка базы данных (no)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,11 +338,20 @@ TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBack) {
         const QString before = dump();
         setCells(c.cells);
 
-        EXPECT_THROW(write(QStringList{QStringLiteral("20  Иванов")}), std::exception);
+        QString cause;
+        try {
+            write(QStringList{QStringLiteral("20  Иванов")});
+        } catch (const OrderWriter::Failure& failure) {
+            cause = failure.cause();
+            EXPECT_TRUE(failure.cancelled());
+        }
+        EXPECT_EQ(cause, QString::fromUtf8(c.cause));
         EXPECT_EQ(dump(), before);
+        // The statements that ran and were undone leave no line.
         const QStringList lines = logLines();
-        ASSERT_EQ(lines.size(), c.logged + 1);
-        EXPECT_EQ(lines.last().mid(17), QStringLiteral("rollback -- запись сетки отменена"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].mid(17), QStringLiteral("rollback -- запись сетки отменена: ") +
+                                        QString::fromUtf8(c.cause));
     }
     // Nothing is left open: the next write goes through.
     tdb.exec(QStringLiteral("drop trigger no_document"));
@@ -340,7 +359,7 @@ TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBack) {
     EXPECT_EQ(order(1, 10), QStringLiteral("6|0|0|0|1.2345|7.407|5|8"));
 }
 
-TEST_F(OrderWriterTest, LogsUpdateBeforeAndInsertAfterRunning) {
+TEST_F(OrderWriterTest, StatementsAreLoggedInOrderOnceCommitted) {
     storeOrder();
     setCells({{QStringLiteral("6"), QStringLiteral("3-1")}});
     write();
@@ -360,17 +379,39 @@ TEST_F(OrderWriterTest, LogsUpdateBeforeAndInsertAfterRunning) {
                   "FTOVARD, FKOLVO, FDATE, FUD, FNAKL, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
                   "values (1,5,11,'Магазин 1','Газель','Батон',3,'2024-03-05',0,'0',2,0,0,1,7)"));
 
-    // A failing update keeps its line; a failing insert has none.
+    // A failing update or insert leaves only the rollback line.
     tdb.exec(QStringLiteral(
         "create trigger no_update before update on TZAKAZ begin select raise(abort, 'no'); end;"
         "create trigger no_insert before insert on TZAKAZ begin select raise(abort, 'no'); end;"));
-    EXPECT_THROW(write(), std::exception);
-    ASSERT_EQ(logLines().size(), 4);
-    EXPECT_TRUE(logLines()[2].contains(QStringLiteral("update TZAKAZ")));
+    EXPECT_THROW(write(), OrderWriter::Failure);
     setCells({{QString(), QString()}, {QStringLiteral("1")}});
-    EXPECT_THROW(write(), std::exception);
-    ASSERT_EQ(logLines().size(), 5);
-    EXPECT_TRUE(logLines()[4].endsWith(QStringLiteral("rollback -- запись сетки отменена")));
+    EXPECT_THROW(write(), OrderWriter::Failure);
+    ASSERT_EQ(logLines().size(), 4);
+    for (const QString& line : logLines().mid(2))
+        EXPECT_EQ(line.mid(17),
+                  QStringLiteral("rollback -- запись сетки отменена: Ошибка базы данных (no)"));
+}
+
+TEST_F(OrderWriterTest, AWriteKilledPartWayLeavesNeitherRowsNorLines) {
+    storeOrder();
+    setCells({{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}});
+    const QString before = dump();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // killed after the first row's statements
+        try {
+            writer().write(grid, std::nullopt, [](int done, int) {
+                if (done == 1) raise(SIGKILL);
+            });
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(logLines(), QStringList());
 }
 
 TEST_F(OrderWriterTest, RowsAndColumnsGoToTheRecipientAndProductTheyName) {
@@ -448,8 +489,9 @@ TEST_F(OrderWriterTest, GridThatNoLongerMatchesTheListsIsRefusedWithItsCause) {
         QString cause;
         try {
             write(c.staff);
-        } catch (const OrderWriter::Refused& refused) {
-            cause = refused.cause();
+        } catch (const OrderWriter::Failure& failure) {
+            cause = failure.cause();
+            EXPECT_FALSE(failure.cancelled());
         }
         EXPECT_EQ(cause, QString::fromUtf8(c.cause));
         EXPECT_EQ(dump(), before);

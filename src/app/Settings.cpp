@@ -41,13 +41,24 @@ bool isSettingsText(const QByteArray& bytes) {
     return true;
 }
 
-// The file's bytes, or nothing when there is no such file. Any other failure raises an error:
-// a file that is there but unreadable must not read as a missing one.
+// Whether the folder holds an entry of that name, whatever it is and wherever a link leads.
+bool hasEntry(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The file's bytes, or nothing when there is no such entry. Any other failure raises an error:
+// an entry that is there but cannot be read must not read as a missing file. A named pipe is
+// opened without waiting for a writer and then refused as no file.
 std::optional<QByteArray> readSettingsFile(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw cannotRead(fileName, errno == EACCES ? "нет прав на чтение" : "ошибка чтения");
+        const int error = errno;
+        if (error == ENOENT && !hasEntry(fileName)) return std::nullopt;
+        throw cannotRead(fileName, error == ENOENT ? "ссылка ведет к несуществующему файлу"
+                                   : error == EACCES ? "нет прав на чтение"
+                                                     : "ошибка чтения");
     }
     struct stat info {};
     const char* failure = nullptr;
@@ -108,7 +119,7 @@ Settings::Settings(const QString& fileName) : fileName_(fileName) {}
 
 QString Settings::locate(const QString& programDir) {
     const QString inProgramDir = programDir + kSettingsFile;
-    return QFile::exists(inProgramDir) ? inProgramDir : kSettingsFile;
+    return hasEntry(inProgramDir) ? inProgramDir : kSettingsFile;
 }
 
 std::optional<QString> Settings::value(const QString& section, const QString& key) const {
@@ -142,14 +153,19 @@ bool Settings::storable(const QString& value) {
 }
 
 void Settings::write(const QString& section, const QString& key, const QString& value) {
-    if (!storable(value))
-        throw std::runtime_error(
-            QStringLiteral("Значение [%1] %2 нельзя сохранить в файле \"%3\" так, чтобы оно "
-                           "читалось как введено")
-                .arg(section, key, fileName_)
-                .toStdString());
+    write({{section, key, value}});
+}
+
+void Settings::write(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries)
+        if (!storable(entry.value))
+            throw std::runtime_error(
+                QStringLiteral("Значение [%1] %2 нельзя сохранить в файле \"%3\" так, чтобы оно "
+                               "читалось как введено")
+                    .arg(entry.section, entry.key, fileName_)
+                    .toStdString());
     Ini ini(fileName_);
-    ini.set(section, key, value);
+    for (const Entry& entry : entries) ini.set(entry.section, entry.key, entry.value);
     if (!ini.save(fileName_))
         throw std::runtime_error(
             QStringLiteral("Не удается записать файл \"%1\"").arg(fileName_).toStdString());

@@ -28,6 +28,7 @@ constexpr const char* kDatabaseCaption = "База данных (файл)";
 constexpr const char* kFirmCaption = "Наименование,ИНН и т.д.";
 constexpr const char* kAddressCaption = "Адрес";
 constexpr const char* kColourCaptions[] = {"Желтый (постоянные заказы)", "Зеленый ", "Синий"};
+constexpr const char* kColourKeys[] = {"spisok1", "spisok2", "spisok3"};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -99,17 +100,6 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     on(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
 }
 
-void SettingsTab::writeText(const char* section, const char* key, const QLineEdit* edit) {
-    form_.ini->write(QString::fromLatin1(section), QString::fromLatin1(key), edit->text());
-}
-
-void SettingsTab::writeColourList(const CheckListBox* list, const char* key, QString& inMemory) {
-    if (list->count() == 0) return;
-    const QString text = colourListText(*list);
-    form_.ini->write(QStringLiteral("ColColor"), QString::fromLatin1(key), text);
-    inMemory = text;
-}
-
 std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
     std::vector<std::pair<QString, QString>> texts = {{text(kDatabaseCaption), Edit2->text()},
                                                       {text(kFirmCaption), Edit6->text()},
@@ -133,39 +123,57 @@ void SettingsTab::Button5Click() {
                               .arg(caption));
         return;
     }
-    WindowState& state = form_.state;
-    Settings& ini = *form_.ini;
-    state.ProgramDir = programFolder();
-    writeText("DB", "DataBaseName", Edit2);
-    if (!Edit5->text().isEmpty())
-        ini.write(QStringLiteral("User"), QStringLiteral("Passwd"), hashPassword(Edit5->text()));
-    writeText("Firm", "NameFirm", Edit6);
-    writeText("Firm", "AdressFirm", Edit7);
-    const auto edits = templateEdits();
-    for (size_t i = 0; i < edits.size(); ++i) writeText("Forms", kTemplates[i].key, edits[i]);
-    const QString items = QStringLiteral("items");
-    ini.write(items, QStringLiteral("top"), QString::number(form_.y()));
-    ini.write(items, QStringLiteral("left"), QString::number(form_.x()));
-    ini.write(items, QStringLiteral("height"), QString::number(form_.height()));
-    ini.write(items, QStringLiteral("width"), QString::number(form_.width()));
-    ini.write(items, QStringLiteral("personal"),
-              QLatin1String(chbx_personal->isChecked() ? "1" : "0"));
+    form_.state.ProgramDir = programFolder();
+    std::vector<Settings::Entry> entries = typedEntries();
+    // A check list with no items changes neither its stored nor its in-memory list.
+    std::vector<std::pair<QString*, QString>> colours;
+    const auto lists = colourLists();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (lists[i].first->count() == 0) continue;
+        colours.emplace_back(lists[i].second, colourListText(*lists[i].first));
+        entries.push_back({QStringLiteral("ColColor"), QString::fromLatin1(kColourKeys[i]),
+                           colours.back().second});
+    }
+    form_.ini->write(entries);  // one new file or none: a failure leaves every setting as it was
     form_.applyStaffOption();
-    ini.write(items, QStringLiteral("ingredient"),
-              QLatin1String(chbx_ingredient->isChecked() ? "1" : "0"));
     form_.applyIngredientOption();
-    writeColourList(CheckListBox2, "spisok1", state.YellowList);
-    writeColourList(CheckListBox3, "spisok2", state.GreenList);
-    writeColourList(CheckListBox4, "spisok3", state.BlueList);
+    for (const auto& [inMemory, value] : colours) *inMemory = value;
     dialogs().message(QStringLiteral("Записано"));
 }
 
+std::vector<Settings::Entry> SettingsTab::typedEntries() const {
+    const auto entry = [](const char* section, const char* key, const QString& value) {
+        return Settings::Entry{QString::fromLatin1(section), QString::fromLatin1(key), value};
+    };
+    const auto flag = [](const QCheckBox* box) {
+        return QLatin1String(box->isChecked() ? "1" : "0");
+    };
+    std::vector<Settings::Entry> entries = {entry("DB", "DataBaseName", Edit2->text())};
+    if (!Edit5->text().isEmpty())
+        entries.push_back(entry("User", "Passwd", hashPassword(Edit5->text())));
+    entries.push_back(entry("Firm", "NameFirm", Edit6->text()));
+    entries.push_back(entry("Firm", "AdressFirm", Edit7->text()));
+    const auto edits = templateEdits();
+    for (size_t i = 0; i < edits.size(); ++i)
+        entries.push_back(entry("Forms", kTemplates[i].key, edits[i]->text()));
+    entries.push_back(entry("items", "top", QString::number(form_.y())));
+    entries.push_back(entry("items", "left", QString::number(form_.x())));
+    entries.push_back(entry("items", "height", QString::number(form_.height())));
+    entries.push_back(entry("items", "width", QString::number(form_.width())));
+    entries.push_back(entry("items", "personal", flag(chbx_personal)));
+    entries.push_back(entry("items", "ingredient", flag(chbx_ingredient)));
+    return entries;
+}
+
+std::array<std::pair<CheckListBox*, QString*>, 3> SettingsTab::colourLists() const {
+    WindowState& state = form_.state;
+    return {{{CheckListBox2, &state.YellowList},
+             {CheckListBox3, &state.GreenList},
+             {CheckListBox4, &state.BlueList}}};
+}
+
 void SettingsTab::fillColourLists(Dataset& recipients) {
-    const WindowState& state = form_.state;
-    const std::pair<CheckListBox*, const QString*> lists[] = {{CheckListBox2, &state.YellowList},
-                                                              {CheckListBox3, &state.GreenList},
-                                                              {CheckListBox4, &state.BlueList}};
-    for (const auto& [list, colours] : lists) {
+    for (const auto& [list, colours] : colourLists()) {
         walk(recipients, [&, list = list, colours = colours] {
             const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
             list->addCheckItem(keyedItem(recipients.field(QStringLiteral("_ID")).asText(), name),

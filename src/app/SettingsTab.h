@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Settings.h"
 #include "app/Tab.h"
 
 class QCheckBox;
@@ -58,8 +59,10 @@ class SettingsTab : public QObject, public Tab {
   private:
     // Every text of the operator's that the save stores, with the caption it is typed under.
     std::vector<std::pair<QString, QString>> typedTexts() const;
-    void writeText(const char* section, const char* key, const QLineEdit* edit);
-    void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
+    // What the save stores from the boxes, the main window and the options, in file order.
+    std::vector<Settings::Entry> typedEntries() const;
+    // The three colour check lists, each with its in-memory list: yellow, green, blue.
+    std::array<std::pair<CheckListBox*, QString*>, 3> colourLists() const;
 
     TForm1& form_;
 };

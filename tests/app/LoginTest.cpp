@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +191,10 @@ TEST_F(LoginTest, ASettingsFileThatCannotBeReadAllowsNoLogin) {
     const char* notText = "это не текст в кодировке UTF-8";
     const Case cases[] = {
         {[&] { ASSERT_TRUE(QDir().mkpath(programIni())); }, "это не файл"},
+        {[&] { ASSERT_TRUE(QFile::link(db.dir() + "gone.ini", programIni())); },
+         "ссылка ведет к несуществующему файлу"},
+        {[&] { ASSERT_EQ(::mkfifo(QFile::encodeName(programIni()).constData(), 0600), 0); },
+         "это не файл"},
         {[&] { writeIni(QByteArray("[User]\0\x01Passwd", 15)); }, notText},
         {[&] { writeIni("[Firm]\nNameFirm=\xcf\xe5\xea\xe0\xf0\xed\xff\n"); }, notText},
     };

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,16 +129,30 @@ TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
     const QByteArray before = readFile(programIni());
     f->settings->Edit5->setText(QStringLiteral("Новый-9"));
     f->settings->Edit6->setText(QStringLiteral("Каравай"));
-    {
-        FileSizeLimit full(16);
-        save(*f);
+    // The room the file takes with the database path and the new password, the rest not saved.
+    const QString upToPassword = db.dir() + "upToPassword.ini";
+    writeFile(upToPassword, before);
+    Settings(upToPassword)
+        .write({{"DB", "DataBaseName", db.dir() + "korvel.db"},
+                {"User", "Passwd", hashPassword(QStringLiteral("Новый-9"))}});
+    const qint64 partWay = QFileInfo(upToPassword).size() + 8;
+    QFile::remove(upToPassword);
+    for (const qint64 room : {qint64(16), partWay}) {
+        SCOPED_TRACE(room);
+        dialogs.shown.clear();
+        {
+            FileSizeLimit full{rlim_t(room)};
+            save(*f);
+        }
+        ASSERT_EQ(dialogs.texts("error").size(), 1);
+        EXPECT_TRUE(dialogs.texts("error")[0].contains(programIni()));
+        EXPECT_EQ(dialogs.texts("message"), QStringList());
+        EXPECT_EQ(readFile(programIni()), before);
+        EXPECT_EQ(QDir(db.dir()).entryList({"korvel_l.ini*"}), QStringList{"korvel_l.ini"});
     }
-    ASSERT_EQ(dialogs.texts("error").size(), 1);
-    EXPECT_TRUE(dialogs.texts("error")[0].contains(programIni()));
-    EXPECT_EQ(dialogs.texts("message"), QStringList());
-    EXPECT_EQ(readFile(programIni()), before);
-    EXPECT_EQ(QDir(db.dir()).entryList({"korvel_l.ini*"}), QStringList{"korvel_l.ini"});
-    EXPECT_FALSE(login(*open(), QStringLiteral("Новый-9")));
+    auto next = open();
+    EXPECT_FALSE(login(*next, QStringLiteral("Новый-9")));
+    EXPECT_TRUE(login(*next, QString::fromLatin1(kDefault)));
 }
 
 TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritten) {

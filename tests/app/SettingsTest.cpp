@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/Settings.h"
 #include "support/Restricted.h"
@@ -13,6 +15,21 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The error that reading the file raises.
+QString readError(const Settings& ini) {
+    try {
+        ini.value("User", "Passwd");
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(read without an error)");
+}
+
+QString cannotRead(const QString& path, const char* reason) {
+    return QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
+        .arg(path, QString::fromUtf8(reason));
 }
 
 }  // namespace
@@ -148,14 +165,7 @@ TEST(Settings, AFileThatCannotBeReadOrDecodedRaisesAnErrorNamingIt) {
         f.resize(size);
         f.close();
         Settings ini(path);
-        try {
-            ini.value("Firm", "NameFirm");
-            ADD_FAILURE() << "read without an error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                      QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
-                          .arg(path, QString::fromUtf8(c.reason)));
-        }
+        EXPECT_EQ(readError(ini), cannotRead(path, c.reason));
         EXPECT_THROW(ini.write("Firm", "NameFirm", "x"), std::runtime_error);
         EXPECT_EQ(QFileInfo(path).size(), size);
         if (!c.bytes.isEmpty()) {
@@ -192,12 +202,71 @@ TEST(Settings, AFileOrFolderWithoutReadPermissionRaisesAnError) {
     EXPECT_EQ(readAsOperator(), 1) << "readable again";
 }
 
-TEST(Settings, AFileThatCannotBeReadIsNotOverwritten) {
+TEST(Settings, AnEntryThatCannotBeReadAsAFileIsNeitherReadNorOverwritten) {
+    const char* noFile = "это не файл";
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& dir, const QString& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder",
+         [](const QString& dir, const QString&) { return QDir(dir).mkdir("korvel_l.ini"); },
+         noFile},
+        {"link to nothing",
+         [](const QString& dir, const QString& path) {
+             return QFile::link(dir + "/gone.ini", path);
+         },
+         "ссылка ведет к несуществующему файлу"},
+        {"link to a folder",
+         [](const QString& dir, const QString& path) { return QFile::link(dir, path); }, noFile},
+        {"link to itself",
+         [](const QString&, const QString& path) { return QFile::link(path, path); },
+         "ошибка чтения"},
+        {"named pipe",
+         [](const QString&, const QString& path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         noFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("korvel_l.ini");
+        ASSERT_TRUE(c.make(dir.path(), path));
+        const QFileInfo before(path);
+        Settings ini(path);
+        EXPECT_EQ(readError(ini), cannotRead(path, c.reason));
+        EXPECT_THROW(ini.write("DB", "DataBaseName", "x"), std::runtime_error);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"korvel_l.ini"});
+    }
+}
+
+TEST(Settings, ManyValuesGoIntoOneNewFileOrNone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("korvel_l.ini");
-    ASSERT_TRUE(QDir(dir.path()).mkdir("korvel_l.ini"));  // exists, but cannot be read as a file
-    EXPECT_THROW(Settings(path).write("DB", "DataBaseName", "x"), std::runtime_error);
-    EXPECT_TRUE(QFileInfo(path).isDir());
+    Settings ini(path);
+    ini.write("Firm", "NameFirm", "Колос");
+    const QByteArray before = readAll(path);
+    const std::vector<Settings::Entry> entries = {{"User", "Passwd", "$argon2id$new"},
+                                                  {"Firm", "NameFirm", "Каравай"},
+                                                  {"Forms", "svodz", QString(200, u'ф')}};
+    {
+        // Room for the file with the first two values, not for all three.
+        FileSizeLimit full(rlim_t(before.size()) + 40);
+        EXPECT_THROW(ini.write(entries), std::runtime_error);
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"korvel_l.ini"});
+    ini.write(entries);
+    EXPECT_EQ(ini.value("User", "Passwd"), QStringLiteral("$argon2id$new"));
+    EXPECT_EQ(ini.value("Firm", "NameFirm"), QStringLiteral("Каравай"));
+    EXPECT_EQ(ini.value("Forms", "svodz"), QString(200, u'ф'));
 }
 
 TEST(Settings, FileInTheProgramFolderElseTheBareName) {
@@ -207,5 +276,9 @@ TEST(Settings, FileInTheProgramFolderElseTheBareName) {
     QFile f(folder + "korvel_l.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
+    EXPECT_EQ(Settings::locate(folder), folder + "korvel_l.ini");
+    // Any entry of that name counts, a link to nothing included.
+    ASSERT_TRUE(f.remove());
+    ASSERT_TRUE(QFile::link(folder + "gone.ini", folder + "korvel_l.ini"));
     EXPECT_EQ(Settings::locate(folder), folder + "korvel_l.ini");
 }

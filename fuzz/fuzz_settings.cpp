@@ -38,7 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
 
     Settings ini(path);
-    const std::optional<QString> value = ini.value(section, key);
+    std::optional<QString> value;
+    try {
+        value = ini.value(section, key);
+    } catch (const std::runtime_error&) {
+        // A file that cannot be read as settings text is refused by every access, the save too.
+        bool saved = true;
+        try {
+            ini.write(kProbeSection, kProbeKey, QStringLiteral("1"));
+        } catch (const std::runtime_error&) {
+            saved = false;
+        }
+        FUZZ_CHECK(!saved && fileBytes(path) == content);
+        return 0;
+    }
     try {
         const int number = ini.readInt(section, key, 7);
         FUZZ_CHECK(value || number == 7);

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,7 +24,7 @@
 
 namespace {
 
-// What the order tab shows when a batch action runs.
+// The date of the loaded grid and what the order tab shows when a batch action runs.
 struct BatchInputs {
     QString date;  // as stored, yyyy-MM-dd
     int shift = 0;
@@ -35,7 +34,7 @@ struct BatchInputs {
 
 BatchInputs readInputs(TForm1& form) {
     const OrderTab& tab = *form.orders;
-    BatchInputs in{tab.DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")),
+    BatchInputs in{form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
                    tab.SpinEdit1->value(),
                    form.db.SqlTRANSPORT.field(QStringLiteral("_ID")).value(), std::nullopt};
     if (tab.Chbx_marshrut->isChecked())

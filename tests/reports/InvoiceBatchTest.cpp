@@ -368,6 +368,27 @@ TEST_F(InvoiceBatchTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     EXPECT_TRUE(batch->isVisible());
 }
 
+// The batch numbers and prints the orders of the loaded grid's date, the date its invoices name,
+// whatever the date box shows when "Печать" is pressed.
+TEST_F(InvoiceBatchTest, PrintsTheOrdersOfTheLoadedDate) {
+    const qint64 loaded = order(gazel, astra, baton, 3);
+    db.exec(QStringLiteral("update TZAKAZ set FDATE = '2024-03-16' where _ID = ?"),
+            {order(gazel, astra, khleb, 5)});
+    const QString date = tab().DateEdit3->text();
+    tab().DateEdit3->setDate(QDate(2024, 3, 16));
+    openBatch();
+    markOnly({QStringLiteral("Астра")});
+    print();
+
+    EXPECT_EQ(numbers(astra), QStringLiteral("%1 0").arg(loaded));
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    const QString text = printedText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Накладная № %1 от %2").arg(loaded).arg(date)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 Батон 3 2,00 6,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Хлеб"))) << text.toStdString();
+}
+
 // While the batch lets window events run, neither a second "Печать" nor a load can start.
 TEST_F(InvoiceBatchTest, NothingRequeriesTheDatasetsWhileTheBatchRuns) {
     order(gazel, astra, baton, 1);

@@ -88,6 +88,16 @@ class SummariesTest : public OrderFixture {
 
     QStringList shownLines() const { return squeezedLines(shownPages.join(QLatin1Char('\n'))); }
 
+    // Presses "Лист" and "Итого за смену"; the transport summary, the route sheet and the shift
+    // summary come into shownPages.
+    void makeSummaries() {
+        for (int i = 0; i < 3; ++i) expectPreview();
+        tab().SpeedButton3->click();
+        tab().SpeedButton12->click();
+        ASSERT_EQ(shownPages.size(), 3)
+            << dlg.texts(QStringLiteral("error")).join(u'\n').toStdString();
+    }
+
     QString ordersState() {
         return db.scalar(
             QStringLiteral("select count(*) || ':' || total(FKOLVO) || ':' || "
@@ -162,6 +172,37 @@ TEST_F(SummariesTest, ShiftTotalsRightAfterALoadCoverEveryTransportInDisplayOrde
           QStringLiteral("2 Батон 10 0 100,50"), QStringLiteral("Итого: 10,1 0 100,83")})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
                                           << shownPages[0].toStdString();
+}
+
+// The papers list the orders of the loaded grid's date and name that date, whatever the date box
+// shows when they are pressed.
+TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
+    loadAndWrite();
+    storeOrders();
+    // The same orders ten times over on the next day.
+    db.exec(QStringLiteral(
+        "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
+        "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob) select FMAGAZIN, FTOVAR, "
+        "FKOLVO * 10, FTRANSPORT, FUD, '2024-03-16', FNAKL, FTOVARD, FTRANSPORTD, FMAGAZIND, "
+        "FSMENA, FCENA, FSUM * 10, fkolob from TZAKAZ"));
+    const QString loaded = tab().DateEdit3->text();
+    tab().DateEdit3->setDate(QDate(2024, 3, 16));
+
+    makeSummaries();
+
+    const QString expected[][2] = {
+        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 3,1 2 30,48")},
+        {QStringLiteral("на %1, смена 1").arg(loaded),
+         QStringLiteral("Всего по листу: 3,1 2 30,48")},
+        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 10,1 0 100,83")},
+    };
+    for (int page = 0; page < 3; ++page) {
+        const QStringList lines = squeezedLines(shownPages[page]);
+        for (const QString& line : expected[page])
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
+                                              << shownPages[page].toStdString();
+        EXPECT_FALSE(shownPages[page].contains(tab().DateEdit3->text()));
+    }
 }
 
 TEST_F(SummariesTest, AMissingOrMalformedTemplateEndsTheActionNamingTheFile) {

@@ -16,6 +16,7 @@
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
+#include "reports/Names.h"
 #include "reports/Printing.h"
 #include "reports/Tf_print_n.h"
 #include "reports/Totals.h"
@@ -53,22 +54,6 @@ void queryRecipients(Dataset& recipients, const BatchInputs& in, const char* rou
         QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) order by %2")
             .arg(parameterMarks(in.route->size()), QLatin1String(routeOrder)),
         *in.route);
-}
-
-// A stored name that is the item's name: trimmed, letter case ignored.
-bool isNamed(const QString& stored, const QString& item) {
-    return trimText(stored).compare(trimText(item), Qt::CaseInsensitive) == 0;
-}
-
-// Makes the first row of `name` in the field current; false when there is none.
-bool locateName(Dataset& ds, const QString& field, const QString& name) {
-    const int column = ds.fieldIndex(field);
-    for (int row = 0; row < ds.recordCount(); ++row)
-        if (isNamed(valueText(ds.value(row, column)), name)) {
-            ds.moveTo(row);
-            return true;
-        }
-    return false;
 }
 
 // The item's recipient has rows among the orders and every one of them carries a number.

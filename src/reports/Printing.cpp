@@ -22,7 +22,9 @@ std::vector<Value> shiftParams(const TForm1& form) {
 }  // namespace
 
 Printing::Printing(TForm1& form)
-    : frDBDataSet1(form.db.SqlZAKAZ), frDBDataSet2(form.db.SqLSVOD), form_(form) {
+    : frDBDataSet1(form.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
+      frDBDataSet2(form.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
+      form_(form) {
     const auto callback = [this](const QString& name, Value& value) {
         frReport1GetValue(name, value);
     };

@@ -13,6 +13,7 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "data/IdList.h"
+#include "data/Transaction.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
@@ -130,33 +131,46 @@ void Tf_print_n::SpeedButton11Click() {
     const BatchInputs in = readInputs(form_);
     queryRecipients(db.Sqlmagazin, in, "FINT");
     QStringList notFound;
-    const int count = CheckListBox1->count();
-    for (int i = 0; i < count; ++i) {
-        if (!CheckListBox1->checked(i)) continue;
-        const QString item = CheckListBox1->itemText(i);
-        if (!locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item)) {
-            notFound << QStringLiteral("«%1»").arg(item);
-            continue;
+    // False when a failure stopped the batch at a recipient.
+    const auto printMarked = [&] {
+        const int count = CheckListBox1->count();
+        for (int i = 0; i < count; ++i) {
+            if (!CheckListBox1->checked(i)) continue;
+            const QString item = CheckListBox1->itemText(i);
+            if (!locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item)) {
+                notFound << QStringLiteral("«%1»").arg(item);
+                continue;
+            }
+            try {
+                printInvoice(
+                    recipientParams(db.Sqlmagazin.field(QStringLiteral("_ID")).value(), in));
+            } catch (const std::exception& e) {
+                // Its lines were read with the number the failure took back.
+                db.SqlZAKAZ.close();
+                dialogs().error(
+                    QStringLiteral("Печать накладных остановлена на получателе «%1»:\n%2")
+                        .arg(item, QString::fromUtf8(e.what())));
+                return false;
+            }
         }
-        try {
-            printInvoice(recipientParams(db.Sqlmagazin.field(QStringLiteral("_ID")).value(), in));
-        } catch (const std::exception& e) {
-            dialogs().error(QStringLiteral("Печать накладных остановлена на получателе «%1»:\n%2")
-                                .arg(item, QString::fromUtf8(e.what())));
-            return;
-        }
-    }
+        return true;
+    };
+    const bool finished = printMarked();
     if (!notFound.isEmpty())
         dialogs().message(
             QStringLiteral("Не найдены среди получателей, накладные не напечатаны: %1")
                 .arg(notFound.join(QStringLiteral(", "))));
+    if (!finished) return;
     form_.activateWindow();
     hide();
 }
 
-// Numbers one recipient's orders and prints its invoice unless it has no positive quantity.
+// Numbers one recipient's orders and prints its invoice unless it has no positive quantity. The
+// number is stored only together with the invoice: a failure on the way leaves the rows as they
+// were.
 void Tf_print_n::printInvoice(const std::vector<Value>& params) {
     Datasets& db = form_.db;
+    Transaction numbering(db.Sqlexe);
     // The first key, whatever index the database walks: a reprint keeps the number.
     db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ ") + kRecipientOrders +
                           QStringLiteral(" order by _ID"),
@@ -179,8 +193,10 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         params);
     db.SqLSVOD.first();
     if (db.SqLSVOD.recordCount() == 0 ||
-        db.SqLSVOD.field(QStringLiteral("sumkol")).asText() == u"0")
+        db.SqLSVOD.field(QStringLiteral("sumkol")).asText() == u"0") {
+        numbering.commit();
         return;
+    }
 
     Report& report = form_.printing->frReport1;
     const SettingsTab& s = *form_.settings;
@@ -189,6 +205,7 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         report.showPreview();
     else
         report.print(PrintJob{QString(), {}, SpinEdit1->value()});
+    numbering.commit();
     report.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,7 +17,10 @@ struct WindowState {
     std::optional<QString> LoginPassword;  // plain or hashed; nothing: no login possible
     QString YellowList, GreenList, BlueList;
     int SelRow = 0, EditRow = 0, EditCol = 0, MarkCol = 0;
+    // The date of the loaded grid: the date box's text at the load ("fdatezak") and the date
+    // itself, whose orders the papers list.
     QString DateZak;
+    QDate LoadedDate;
     int InvoiceNumber = 0;
     uint8_t RouteGridDrawing = 0;
     int RouteGridRowCount = 0;

@@ -1,5 +1,6 @@
 #include "data/Decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,13 @@ Int divRoundHalfEven(Int value, Int divisor) {
     Int twice = 2 * (r < 0 ? -r : r);
     if (twice > divisor || (twice == divisor && (q % 2 != 0))) q += value < 0 ? -1 : 1;
     return q;
+}
+
+// Units of a result; std::overflow_error when they leave the decimal's range.
+int64_t narrowed(__int128 units) {
+    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
+        throw std::overflow_error("a number out of the decimal range");
+    return int64_t(units);
 }
 
 QString formatScaled(int64_t scaled, int decimals, QChar separator) {
@@ -93,12 +101,18 @@ QString Decimal::toString() const {
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
-    const __int128 units = __int128(units_) * other.units_ / kScale;
-    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
-        throw std::overflow_error("a product out of the decimal range");
-    return Decimal(int64_t(units));
+    return Decimal(narrowed(__int128(units_) * other.units_ / kScale));
 }
 
 Decimal Decimal::mulRounded(Decimal other) const {
-    return Decimal(int64_t(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
+    return Decimal(narrowed(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
+}
+
+Decimal Decimal::roundedAway(int places) const {
+    __int128 step = 1;
+    for (int i = std::clamp(places, 0, 4); i < 4; ++i) step *= 10;
+    const __int128 rest = units_ % step;  // of the sign of units_
+    __int128 units = units_ - rest;
+    if (2 * (rest < 0 ? -rest : rest) >= step) units += units_ < 0 ? -step : step;
+    return Decimal(narrowed(units));
 }

@@ -32,8 +32,12 @@ class Decimal {
 
     // Product cut toward zero to four decimals; std::overflow_error when it leaves the range.
     Decimal mulTruncated(Decimal other) const;
-    // Product rounded to four decimals, an exact half to the even one.
+    // Product rounded to four decimals, an exact half to the even one; std::overflow_error when
+    // it leaves the range.
     Decimal mulRounded(Decimal other) const;
+    // Rounded to `places` decimals (0 to 4), an exact half away from zero, as money is on paper;
+    // std::overflow_error when it leaves the range.
+    Decimal roundedAway(int places) const;
 
     constexpr Decimal operator+(Decimal o) const { return Decimal(units_ + o.units_); }
     constexpr Decimal operator-(Decimal o) const { return Decimal(units_ - o.units_); }

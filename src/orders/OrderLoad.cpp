@@ -142,6 +142,7 @@ void OrderTab::SpeedButton1Click() {
         // order of the same cell overwrites an earlier one.
         db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
         form_.state.DateZak = DateEdit3->text();
+        form_.state.LoadedDate = DateEdit3->date();
         placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
 
         for (QPushButton* b : {SpeedButton2, SpeedButton12, SpeedButton17}) b->setEnabled(true);

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,9 +13,11 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "data/IdList.h"
+#include "data/Transaction.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/OrderTab.h"
+#include "reports/Names.h"
 #include "reports/Printing.h"
 #include "reports/Tf_print_n.h"
 #include "reports/Totals.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// What the order tab shows when a batch action runs.
+// The date of the loaded grid and what the order tab shows when a batch action runs.
 struct BatchInputs {
     QString date;  // as stored, yyyy-MM-dd
     int shift = 0;
@@ -35,7 +36,7 @@ struct BatchInputs {
 
 BatchInputs readInputs(TForm1& form) {
     const OrderTab& tab = *form.orders;
-    BatchInputs in{tab.DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")),
+    BatchInputs in{form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
                    tab.SpinEdit1->value(),
                    form.db.SqlTRANSPORT.field(QStringLiteral("_ID")).value(), std::nullopt};
     if (tab.Chbx_marshrut->isChecked())
@@ -54,22 +55,6 @@ void queryRecipients(Dataset& recipients, const BatchInputs& in, const char* rou
         QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) order by %2")
             .arg(parameterMarks(in.route->size()), QLatin1String(routeOrder)),
         *in.route);
-}
-
-// A stored name that is the item's name: trimmed, letter case ignored.
-bool isNamed(const QString& stored, const QString& item) {
-    return trimText(stored).compare(trimText(item), Qt::CaseInsensitive) == 0;
-}
-
-// Makes the first row of `name` in the field current; false when there is none.
-bool locateName(Dataset& ds, const QString& field, const QString& name) {
-    const int column = ds.fieldIndex(field);
-    for (int row = 0; row < ds.recordCount(); ++row)
-        if (isNamed(valueText(ds.value(row, column)), name)) {
-            ds.moveTo(row);
-            return true;
-        }
-    return false;
 }
 
 // The item's recipient has rows among the orders and every one of them carries a number.
@@ -146,33 +131,46 @@ void Tf_print_n::SpeedButton11Click() {
     const BatchInputs in = readInputs(form_);
     queryRecipients(db.Sqlmagazin, in, "FINT");
     QStringList notFound;
-    const int count = CheckListBox1->count();
-    for (int i = 0; i < count; ++i) {
-        if (!CheckListBox1->checked(i)) continue;
-        const QString item = CheckListBox1->itemText(i);
-        if (!locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item)) {
-            notFound << QStringLiteral("«%1»").arg(item);
-            continue;
+    // False when a failure stopped the batch at a recipient.
+    const auto printMarked = [&] {
+        const int count = CheckListBox1->count();
+        for (int i = 0; i < count; ++i) {
+            if (!CheckListBox1->checked(i)) continue;
+            const QString item = CheckListBox1->itemText(i);
+            if (!locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item)) {
+                notFound << QStringLiteral("«%1»").arg(item);
+                continue;
+            }
+            try {
+                printInvoice(
+                    recipientParams(db.Sqlmagazin.field(QStringLiteral("_ID")).value(), in));
+            } catch (const std::exception& e) {
+                // Its lines were read with the number the failure took back.
+                db.SqlZAKAZ.close();
+                dialogs().error(
+                    QStringLiteral("Печать накладных остановлена на получателе «%1»:\n%2")
+                        .arg(item, QString::fromUtf8(e.what())));
+                return false;
+            }
         }
-        try {
-            printInvoice(recipientParams(db.Sqlmagazin.field(QStringLiteral("_ID")).value(), in));
-        } catch (const std::exception& e) {
-            dialogs().error(QStringLiteral("Печать накладных остановлена на получателе «%1»:\n%2")
-                                .arg(item, QString::fromUtf8(e.what())));
-            return;
-        }
-    }
+        return true;
+    };
+    const bool finished = printMarked();
     if (!notFound.isEmpty())
         dialogs().message(
             QStringLiteral("Не найдены среди получателей, накладные не напечатаны: %1")
                 .arg(notFound.join(QStringLiteral(", "))));
+    if (!finished) return;
     form_.activateWindow();
     hide();
 }
 
-// Numbers one recipient's orders and prints its invoice unless it has no positive quantity.
+// Numbers one recipient's orders and prints its invoice unless it has no positive quantity. The
+// number is stored only together with the invoice: a failure on the way leaves the rows as they
+// were.
 void Tf_print_n::printInvoice(const std::vector<Value>& params) {
     Datasets& db = form_.db;
+    Transaction numbering(db.Sqlexe);
     // The first key, whatever index the database walks: a reprint keeps the number.
     db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ ") + kRecipientOrders +
                           QStringLiteral(" order by _ID"),
@@ -195,8 +193,10 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         params);
     db.SqLSVOD.first();
     if (db.SqLSVOD.recordCount() == 0 ||
-        db.SqLSVOD.field(QStringLiteral("sumkol")).asText() == u"0")
+        db.SqLSVOD.field(QStringLiteral("sumkol")).asText() == u"0") {
+        numbering.commit();
         return;
+    }
 
     Report& report = form_.printing->frReport1;
     const SettingsTab& s = *form_.settings;
@@ -205,6 +205,7 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         report.showPreview();
     else
         report.print(PrintJob{QString(), {}, SpinEdit1->value()});
+    numbering.commit();
     report.clear();
 }
 

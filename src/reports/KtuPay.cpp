@@ -8,15 +8,19 @@
 #include <stdexcept>
 
 #include "app/TForm1.h"
+#include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "reports/ReportsTab.h"
+#include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+// The longest period of the pay grid, a column a day.
+constexpr int kPayYears = 3;
 
 // Money of the period's dates: the pool of each date, the KTU sum of each date and of each worker
 // on each date.
@@ -56,7 +60,7 @@ PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last) {
     walk(orders, [&] {
         const Decimal each = quantity.asDecimal().mulRounded(rates.value(product.asInteger()));
         Decimal& pool = period.pool[orderDate.asText()];
-        pool = pool + Decimal::fromUnits(each.units() * count.asInteger());
+        pool = pool + each.mulTruncated(Decimal::fromInt(count.asInteger()));
     });
 
     Dataset& work = db.SqlRABOTA;
@@ -133,11 +137,30 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
     }
 }
 
+// A database failure ends the calculation silently, a figure out of range with a message; either
+// leaves both grids empty.
 void ReportsTab::SpeedButton9Click() {
     if (!form_.state.LoggedIn) return;
+    const QDate first = DateEdit7->date();
+    const QDate last = DateEdit8->date();
+    if (last >= first.addYears(kPayYears)) {
+        dialogs().message(
+            QStringLiteral("Зарплата рассчитывается за период не длиннее %1 лет.").arg(kPayYears));
+        return;
+    }
+    const auto clear = [this] {
+        StringGrid3->clearCells();
+        StringGrid4->clearCells();
+    };
     try {
-        fillKtuPay(form_.db, DateEdit7->date(), DateEdit8->date(), *StringGrid3, *StringGrid4);
+        fillKtuPay(form_.db, first, last, *StringGrid3, *StringGrid4);
+    } catch (const DatabaseError&) {
+        clear();
     } catch (const std::exception&) {
+        clear();
+        dialogs().message(
+            QStringLiteral("Зарплата не рассчитана: сумма вне допустимого диапазона. Проверьте "
+                           "количества, расценки и КТУ за период."));
     }
 }
 

@@ -16,5 +16,6 @@ struct Datasets;
 //
 // Reads the period's prices, orders and work records in three queries, through the datasets
 // SqlRASCEN (left with all live prices), Sqlzakaz3, SqlRABOTA and Sqlschtat (all live workers).
+// A figure beyond the decimal's range fails with std::overflow_error or std::out_of_range.
 void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid& pay,
                 TStringGrid& totals);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/TForm1.h"
@@ -42,32 +43,49 @@ QString latinFolded(QString text) {
     return text;
 }
 
-Decimal number(const QString& text) {
-    const std::optional<Decimal> d = Decimal::parse(trimText(text));
-    if (!d) throw std::invalid_argument("not a number: " + text.toStdString());
-    return *d;
+// The view's figures are products of two four-decimal numbers: exact in hundred-millionths.
+constexpr double kExactScale = 1e8;
+constexpr double kAmountLimit = 1e10;  // keeps the hundred-millionths within 64 bits
+
+// A figure of the view in hundred-millionths, in whatever form SQLite gives it ("2", "0.14",
+// "5.0e-05").
+qint64 exactAmount(const QString& text) {
+    bool ok = false;
+    const double value = trimText(text).toDouble(&ok);
+    if (!ok || !(std::fabs(value) < kAmountLimit))
+        throw std::invalid_argument("not a consumption: " + text.toStdString());
+    return std::llround(value * kExactScale);
 }
 
-// Consumption per ingredient name: one row per name (Latin letter case aside) with the sum of
-// its rows; the name column widens to fit a name and four spaces.
+// An exact amount with at most four decimals.
+QString amountText(qint64 exact) {
+    return Decimal::fromDouble(double(exact) / kExactScale).toPlainString();
+}
+
+// Consumption per ingredient name: one row per name (Latin letter case aside) with the exact sum
+// of its rows; the name column widens to fit a name and four spaces.
 void fillConsumption(Dataset& rows, TStringGrid& grid) {
     grid.clearCells();
     grid.setRowCount(rows.recordCount() + 1);
     int next = 1;
+    std::vector<qint64> totals(1);  // of each filled row
     const Field name = rows.field(QStringLiteral("FDESCR"));
     const Field amount = rows.field(QStringLiteral("NGCOL"));
     walk(rows, [&] {
         const QString text = trimText(name.asText());
         const QString key = latinFolded(text);
+        const qint64 exact = exactAmount(amount.asText());
         int row = 0;
         while (row < next && latinFolded(grid.cell(0, row)) != key) ++row;
         if (row > 0 && row < next) {
-            grid.setCell(1, row,
-                         (number(grid.cell(1, row)) + number(amount.asText())).toPlainString());
+            if (__builtin_add_overflow(totals[size_t(row)], exact, &totals[size_t(row)]))
+                throw std::overflow_error("a consumption out of range");
+            grid.setCell(1, row, amountText(totals[size_t(row)]));
             return;
         }
         grid.setCell(0, next, text);
-        grid.setCell(1, next, number(amount.asText()).toPlainString());
+        grid.setCell(1, next, amountText(exact));
+        totals.push_back(exact);
         ++next;
         const int width = grid.textWidth(text + QStringLiteral("    "));
         if (width > grid.colWidth(0)) grid.setColWidth(0, width);

@@ -1,6 +1,5 @@
 #include "reports/Printing.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -14,15 +13,18 @@ namespace {
 // Live orders of the date and shift; the values are bound in this order.
 const QString kShiftOrders = QStringLiteral("where FDATE = ? and TZAKAZ.FUD <> 1 and FSMENA = ?");
 
-std::vector<Value> shiftParams(const OrderTab& orders) {
-    return {orders.DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")),
-            orders.SpinEdit1->value()};
+// The date of the loaded grid, which the papers name in their heading, and the shift box.
+std::vector<Value> shiftParams(const TForm1& form) {
+    return {form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
+            form.orders->SpinEdit1->value()};
 }
 
 }  // namespace
 
 Printing::Printing(TForm1& form)
-    : frDBDataSet1(form.db.SqlZAKAZ), frDBDataSet2(form.db.SqLSVOD), form_(form) {
+    : frDBDataSet1(form.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
+      frDBDataSet2(form.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
+      form_(form) {
     const auto callback = [this](const QString& name, Value& value) {
         frReport1GetValue(name, value);
     };
@@ -54,7 +56,7 @@ void Printing::frReport1GetValue(const QString& name, Value& value) const {
 
 void Printing::SpeedButton3Click() {
     Datasets& db = form_.db;
-    std::vector<Value> params = shiftParams(*form_.orders);
+    std::vector<Value> params = shiftParams(form_);
     params.push_back(db.SqlTRANSPORT.field(QStringLiteral("_ID")).value());
     const QString transportOrders =
         QStringLiteral("from TZAKAZ ") + kShiftOrders + QStringLiteral(" and FTRANSPORT = ?");
@@ -73,7 +75,7 @@ void Printing::SpeedButton12Click() {
         kShiftOrders + QStringLiteral(" and FKOLVO > 0");
     form_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
                                        QStringLiteral("FINT")),
-                           shiftParams(*form_.orders));
+                           shiftParams(form_));
     frReport2.loadFromFile(form_.settings->Edit11->text());
     frReport2.showPreview();
 }

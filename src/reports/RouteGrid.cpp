@@ -5,6 +5,7 @@
 #include "data/Trim.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
+#include "reports/Names.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
 #include "widgets/TStringGrid.h"
@@ -44,11 +45,10 @@ void ReportsTab::SpeedButton18Click() {
     transpose(*orders.StringGrid1, route);
     const int totals = route.rowCount() - 1;
     form_.state.RouteGridRowCount = route.rowCount();
-    // A name finds the first sum row, in name order, that begins with it in any letter case.
+    // A name finds the first sum row, in name order, of the whole name in any letter case.
     for (int col = 1; col < route.colCount(); ++col) {
         const QString name = trimText(orders.StringGrid1->cell(0, col));
-        if (!name.isEmpty() &&
-            sums.locate(QStringLiteral("FMAGAZIND"), name, CaseInsensitive | PartialKey))
+        if (!name.isEmpty() && locateName(sums, QStringLiteral("FMAGAZIND"), name))
             route.setCell(col, totals, quantityText(sums.field(QStringLiteral("summag")).value()));
     }
     route.setCell(0, 0, trimText(db.SqlTRANSPORT.field(QStringLiteral("FDESCR")).asText()));

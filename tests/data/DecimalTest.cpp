@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/Decimal.h"
 
 namespace {
@@ -76,4 +78,24 @@ TEST(Decimal, ProductRoundsHalfToEven) {
                           Case{"0,0001", "0,5", "0"}, Case{"0,0001", "0,5001", "0,0001"},
                           Case{"32,5", "15", "487,5"}})
         EXPECT_EQ(dec(c.a).mulRounded(dec(c.b)), dec(c.product)) << c.a << " x " << c.b;
+    // A product past the range fails instead of wrapping.
+    EXPECT_THROW(dec("10000000000").mulRounded(dec("10000000000")), std::overflow_error);
+    EXPECT_THROW(dec("-100000000000000").mulRounded(dec("100")), std::overflow_error);
+}
+
+TEST(Decimal, RoundedAwayFromZeroAsMoneyOnPaper) {
+    struct Case {
+        const char* in;
+        int places;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"58,625", 2, "58,63"}, Case{"-58,625", 2, "-58,63"}, Case{"1,005", 2, "1,01"},
+          Case{"0,0049", 2, "0"}, Case{"-0,0049", 2, "0"}, Case{"0,005", 2, "0,01"},
+          Case{"2,3349", 2, "2,33"}, Case{"2,5", 0, "3"}, Case{"-2,5", 0, "-3"},
+          Case{"1,2345", 4, "1,2345"}, Case{"1,23456", 3, "1,235"}, Case{"0", 2, "0"}})
+        EXPECT_EQ(dec(c.in).roundedAway(c.places), dec(c.out)) << c.in << " to " << c.places;
+    const Decimal top = Decimal::fromUnits(std::numeric_limits<int64_t>::max());
+    EXPECT_THROW(top.roundedAway(0), std::overflow_error);
+    EXPECT_EQ(top.roundedAway(4), top);
 }

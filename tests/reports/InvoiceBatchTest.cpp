@@ -326,10 +326,14 @@ TEST_F(InvoiceBatchTest, ItemsFindTheirRecipientsByWholeName) {
 }
 
 // A failure stops the batch at that recipient with a message naming it; the invoices before it
-// stay printed and numbered, the window stays shown with its marks.
+// stay printed and numbered, the recipient's rows keep the numbers they had, the window stays
+// shown with its marks.
 TEST_F(InvoiceBatchTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     const qint64 a = order(gazel, astra, baton, 1);
-    const qint64 b = order(gazel, bereza, baton, 1);
+    order(gazel, bereza, baton, 1);
+    // Printed before, under a number of its own.
+    db.exec(QStringLiteral("update TZAKAZ set FNAKL = '77' where _ID = ?"),
+            {order(gazel, bereza, khleb, 2)});
     order(gazel, vishnya, baton, 1);
     batch->RadioGroup1Items->button(1)->click();
     const QString missing = db.dir() + QStringLiteral("none.lrf");
@@ -350,22 +354,55 @@ TEST_F(InvoiceBatchTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     EXPECT_TRUE(errors[0].contains(QStringLiteral("«Береза»"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(missing)) << errors[0].toStdString();
     EXPECT_EQ(numbers(astra), QString::number(a));
-    EXPECT_EQ(numbers(bereza), QString::number(b));  // numbered before the template
+    EXPECT_EQ(numbers(bereza), QStringLiteral("0 77"));
     EXPECT_EQ(numbers(vishnya), QStringLiteral("0"));
     EXPECT_TRUE(batch->isVisible());
     EXPECT_EQ(items(), QStringList({"+Астра", "+Береза", "+Вишня"}));
     EXPECT_TRUE(batch->SpeedButton11->isEnabled());
     EXPECT_TRUE(tab().SpeedButton1->isEnabled());
+    // Nothing takes "Береза" for printed.
+    batch->CheckBox1->setChecked(true);
+    press(batch->BitBtn2);
+    EXPECT_EQ(items(), QStringList({"+Астра", "+Береза", "+Вишня"}));
 
-    // No printer: the same stop, with the printer named as the cause.
+    // No printer: the same stop, with the printer named as the cause; "Астра", renamed in the book
+    // since, is named as not found.
     form->settings->Edit12->setText(db.dir() + QStringLiteral("torg12.lrf"));
     printers.installed.clear();
+    db.exec(QStringLiteral("update TZAKAZ set FNAKL = '0' where FMAGAZIN = ?"), {astra});
+    db.exec(QStringLiteral("update TMAGAZIN set FDESCR = 'Астра-Н' where _ID = ?"), {astra});
     dlg.shown.clear();
     print();
     ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(noPrinterText()));
-    EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(QStringLiteral("«Астра»")));
+    EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(QStringLiteral("«Береза»")));
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+              QStringList(QStringLiteral(
+                  "Не найдены среди получателей, накладные не напечатаны: «Астра»")));
+    EXPECT_EQ(numbers(astra), QStringLiteral("0"));
+    EXPECT_EQ(numbers(bereza), QStringLiteral("0 77"));
     EXPECT_TRUE(batch->isVisible());
+}
+
+// The batch numbers and prints the orders of the loaded grid's date, the date its invoices name,
+// whatever the date box shows when "Печать" is pressed.
+TEST_F(InvoiceBatchTest, PrintsTheOrdersOfTheLoadedDate) {
+    const qint64 loaded = order(gazel, astra, baton, 3);
+    db.exec(QStringLiteral("update TZAKAZ set FDATE = '2024-03-16' where _ID = ?"),
+            {order(gazel, astra, khleb, 5)});
+    const QString date = tab().DateEdit3->text();
+    tab().DateEdit3->setDate(QDate(2024, 3, 16));
+    openBatch();
+    markOnly({QStringLiteral("Астра")});
+    print();
+
+    EXPECT_EQ(numbers(astra), QStringLiteral("%1 0").arg(loaded));
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    const QString text = printedText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Накладная № %1 от %2").arg(loaded).arg(date)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 Батон 3 2,00 6,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Хлеб"))) << text.toStdString();
 }
 
 // While the batch lets window events run, neither a second "Печать" nor a load can start.

@@ -75,6 +75,14 @@ class KtuPayTest : public OrderFixture {
 
     ReportsTab& reports() { return *form->reports; }
 
+    // Whether every cell of a grid is empty.
+    static bool empty(const TStringGrid& g) {
+        for (int row = 0; row < g.rowCount(); ++row)
+            for (int col = 0; col < g.colCount(); ++col)
+                if (!g.cell(col, row).isEmpty()) return false;
+        return true;
+    }
+
     // A grid's rows, each its cells joined by ";", joined by "|".
     static QString cells(const TStringGrid& g) {
         QStringList rows;
@@ -121,6 +129,59 @@ TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
             cells(*reports().StringGrid3),
             QStringLiteral(";|%1;Аникин|%2;Белов|%3;Волков").arg(anikin).arg(belov).arg(volkov));
         EXPECT_EQ(cells(*reports().StringGrid4), QStringLiteral(";|Аникин;0|Белов;0|Волков;0"));
+    }
+}
+
+// The pay grid has a column a day: a period of three years or more is refused with a message and
+// changes nothing.
+TEST_F(KtuPayTest, PeriodOfThreeYearsOrMoreIsRefused) {
+    login();
+    calculate(kDay1, kDay1.addYears(3).addDays(-1));
+    EXPECT_TRUE(dlg.shown.empty());
+    EXPECT_EQ(reports().StringGrid3->colCount(), int(kDay1.daysTo(kDay1.addYears(3))) + 2);
+    calculate(kDay1, kDay3);
+    const QString pay = cells(*reports().StringGrid3);
+    const QString totals = cells(*reports().StringGrid4);
+
+    const QString refusal = QStringLiteral("Зарплата рассчитывается за период не длиннее 3 лет.");
+    calculate(kDay1, kDay1.addYears(3));
+    ASSERT_EQ(dlg.texts(QStringLiteral("message")), QStringList{refusal});
+    calculate(reports().DateEdit7->minimumDate(), reports().DateEdit8->maximumDate());
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList({refusal, refusal}));
+    EXPECT_EQ(cells(*reports().StringGrid3), pay);
+    EXPECT_EQ(cells(*reports().StringGrid4), totals);
+}
+
+// A figure beyond the decimal's range stops the run with a message; neither grid keeps anything,
+// of this run or of the one before.
+TEST_F(KtuPayTest, FigureOutOfRangeStopsTheRunWithEmptyGrids) {
+    login();
+    const struct {
+        const char* what;
+        double rate, quantity;
+        int orders;
+    } cases[] = {
+        {"quantity times rate", 1e10, 1e10, 1},
+        {"equal orders adding up", 1e7, 1e7, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calculate(kDay1, kDay3);
+        ASSERT_FALSE(empty(*reports().StringGrid4));
+        const qint64 big = addProduct(QString::fromUtf8(c.what));
+        price(big, c.rate);
+        for (int i = 0; i < c.orders; ++i) order(big, c.quantity, kDay2, 1);
+        dlg.shown.clear();
+
+        calculate(kDay1, kDay3);
+
+        EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+                  QStringList(QStringLiteral(
+                      "Зарплата не рассчитана: сумма вне допустимого диапазона. Проверьте "
+                      "количества, расценки и КТУ за период.")));
+        EXPECT_TRUE(empty(*reports().StringGrid3)) << cells(*reports().StringGrid3).toStdString();
+        EXPECT_TRUE(empty(*reports().StringGrid4)) << cells(*reports().StringGrid4).toStdString();
+        db.exec(QStringLiteral("delete from TZAKAZ where FTOVAR = ?"), {big});
     }
 }
 

@@ -92,6 +92,28 @@ TEST_F(PeriodReportsTest, ConsumptionAddsUpShiftsAndDatesPerIngredient) {
     EXPECT_EQ(consumption(), QStringLiteral("=|Мука=2|Соль=0,04|Salt=0,004"));
 }
 
+// Orders of 0,5 on ten dates. A norm of 0,0003 gives 0.00015 a date, which adds up to 0,0015
+// exactly; one of 0,0001 gives 5.0e-05, read as the number it is.
+TEST_F(PeriodReportsTest, ConsumptionReadsSmallFiguresAndAddsThemExactly) {
+    const qint64 sugar = addProduct(QStringLiteral("Сахарок"), 3);
+    norm(sugar, 6, "Корица", 0.0003);
+    for (int day = 0; day < 10; ++day) order(sugar, "Сахарок", 0.5, 1, kFirst.addDays(day), 1);
+    reports().DateEdit6->setDate(kFirst.addDays(9));
+    reports().SpeedButton5->click();
+    EXPECT_TRUE(consumption().split(u'|').contains(QStringLiteral("Корица=0,0015")))
+        << consumption().toStdString();
+
+    norm(sugar, 5, "Ваниль", 0.0001);
+    reports().SpeedButton5->click();
+
+    EXPECT_TRUE(dlg.shown.empty()) << dlg.shown.front().text.toStdString();
+    EXPECT_TRUE(rows(form->db.Sqlraschod, {"FDESCR", "NGCOL"})
+                    .contains(QStringLiteral("Ваниль:5.0e-05|Корица:0.00015")));
+    const QStringList totals = consumption().split(u'|');
+    EXPECT_TRUE(totals.contains(QStringLiteral("Ваниль=0,0005"))) << consumption().toStdString();
+    EXPECT_TRUE(totals.contains(QStringLiteral("Корица=0,0015"))) << consumption().toStdString();
+}
+
 TEST_F(PeriodReportsTest, ConsumptionOfANormWithoutQuantityAsksForTheNorms) {
     db.exec(QStringLiteral("update TRASKLAD set FKOLVO = null where FDESCR = 'Соль'"));
     reports().SpeedButton5->click();

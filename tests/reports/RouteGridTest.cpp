@@ -90,8 +90,8 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
                                .arg(ids["Ива"]));
     EXPECT_EQ(routeRow(2), QStringLiteral("Батон||3|4|5"));
     EXPECT_EQ(routeRow(3), QStringLiteral("Хлеб||2|3-1|X"));
-    // "Астра" has no order above 0: its column takes the first name that begins with it.
-    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :|12,5|12,5|10|"));
+    // "Астра" has no order above 0: its sum stays empty, though "Астрахань" begins with its name.
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :||12,5|10|"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), form->pos());
 

@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -88,6 +90,29 @@ class SummariesTest : public OrderFixture {
 
     QStringList shownLines() const { return squeezedLines(shownPages.join(QLatin1Char('\n'))); }
 
+    // Presses "Лист" and "Итого за смену"; the transport summary, the route sheet and the shift
+    // summary come into shownPages.
+    void makeSummaries() {
+        for (int i = 0; i < 3; ++i) expectPreview();
+        tab().SpeedButton3->click();
+        tab().SpeedButton12->click();
+        ASSERT_EQ(shownPages.size(), 3)
+            << dlg.texts(QStringLiteral("error")).join(u'\n').toStdString();
+    }
+
+    // The text of the invoice template of a path box over one recipient's lines of kDate and
+    // "Газель", as the invoice batch selects them.
+    QString invoiceText(const QLineEdit& path, qint64 recipient) {
+        form->db.SqlZAKAZ.query(
+            QStringLiteral("select * from TZAKAZ where FMAGAZIN = ? and FDATE = ? and FUD <> 1 "
+                           "and FSMENA = 1 and FTRANSPORT = ? and FKOLVO <> 0"),
+            {recipient, kDate, gazel});
+        Report& report = form->printing->frReport1;
+        report.loadFromFile(path.text());
+        return pdfText(writePdf(report.prepare(), pdfDir,
+                                QFileInfo(path.text()).baseName() + QStringLiteral(".pdf")));
+    }
+
     QString ordersState() {
         return db.scalar(
             QStringLiteral("select count(*) || ':' || total(FKOLVO) || ':' || "
@@ -162,6 +187,97 @@ TEST_F(SummariesTest, ShiftTotalsRightAfterALoadCoverEveryTransportInDisplayOrde
           QStringLiteral("2 Батон 10 0 100,50"), QStringLiteral("Итого: 10,1 0 100,83")})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
                                           << shownPages[0].toStdString();
+}
+
+// The papers list the orders of the loaded grid's date and name that date, whatever the date box
+// shows when they are pressed.
+TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
+    loadAndWrite();
+    storeOrders();
+    // The same orders ten times over on the next day.
+    db.exec(QStringLiteral(
+        "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, FTOVARD, "
+        "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob) select FMAGAZIN, FTOVAR, "
+        "FKOLVO * 10, FTRANSPORT, FUD, '2024-03-16', FNAKL, FTOVARD, FTRANSPORTD, FMAGAZIND, "
+        "FSMENA, FCENA, FSUM * 10, fkolob from TZAKAZ"));
+    const QString loaded = tab().DateEdit3->text();
+    tab().DateEdit3->setDate(QDate(2024, 3, 16));
+
+    makeSummaries();
+
+    const QString expected[][2] = {
+        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 3,1 2 30,48")},
+        {QStringLiteral("на %1, смена 1").arg(loaded),
+         QStringLiteral("Всего по листу: 3,1 2 30,48")},
+        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 10,1 0 100,83")},
+    };
+    for (int page = 0; page < 3; ++page) {
+        const QStringList lines = squeezedLines(shownPages[page]);
+        for (const QString& line : expected[page])
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
+                                              << shownPages[page].toStdString();
+        EXPECT_FALSE(shownPages[page].contains(tab().DateEdit3->text()));
+    }
+}
+
+// Money on every paper in kopecks, an exact half away from zero, each total the sum of the
+// amounts printed above it. "Береза": 5 "Батон" at 11,725 (58,625), 3 "Хлеб" at 0,335 (1,005);
+// "Астра": 1 "Хлеб" at 2,3349.
+TEST_F(SummariesTest, EveryPaperTotalsTheMoneyItPrints) {
+    loadAndWrite();
+    order(gazel, bereza, baton, "5", "11.725", "58.625");
+    order(gazel, bereza, khleb, "3", "0.335", "1.005");
+    order(gazel, astra, khleb, "1", "2.3349", "2.3349");
+    makeSummaries();
+    // The summaries: per product the exact sum, 58,625 and 3,3399, rounded.
+    for (const int page : {0, 2}) {
+        const QString text = shownPages[page].simplified();
+        for (const char* part : {"Батон 5 0 58,63 ", "Хлеб 4 0 3,34 ", "Итого: 9 0 61,97 "})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n"
+                                                                << text.toStdString();
+    }
+    const QStringList route = squeezedLines(shownPages[1]);
+    for (const char* line :
+         {"1 Хлеб 1 0 2,33 2,33", "Итого по получателю: 1 0 2,33", "2 Батон 5 0 11,73 58,63",
+          "3 Хлеб 3 0 0,34 1,01", "Итого по получателю: 8 0 59,64", "Всего по листу: 9 0 61,97"})
+        EXPECT_TRUE(route.contains(QString::fromUtf8(line))) << line << "\n"
+                                                             << shownPages[1].toStdString();
+
+    const QStringList plain = squeezedLines(invoiceText(*form->settings->Edit10, bereza));
+    for (const char* line :
+         {"1 Батон 5 11,73 58,63", "2 Хлеб 3 0,34 1,01", "Итого: 8 59,64",
+          "Всего наименований 2, на сумму 59,64 руб.", "Пятьдесят девять рублей 64 копейки"})
+        EXPECT_TRUE(plain.contains(QString::fromUtf8(line))) << line << "\n"
+                                                             << plain.join(u'\n').toStdString();
+    const QString torg = invoiceText(*form->settings->Edit12, bereza).simplified();
+    for (const char* part :
+         {"5 11,73 58,63 без НДС - 58,63", "3 0,34 1,01 без НДС - 1,01",
+          "Всего по накладной 8 X 59,64 X - 59,64", "Пятьдесят девять рублей 64 копейки"})
+        EXPECT_TRUE(torg.contains(QString::fromUtf8(part))) << part << "\n" << torg.toStdString();
+}
+
+// An invoice of 60 lines, 1 to 60 "Батон" at 3,3333, amounts of four decimals: "Итого" is the sum
+// of the printed amounts.
+TEST_F(SummariesTest, InvoiceTotalIsTheSumOfItsPrintedLines) {
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray quantity = QByteArray::number(i);
+        const QByteArray amount = QByteArray::number(i * 33333 / 10000) + '.' +
+                                  QByteArray::number(i * 33333 % 10000).rightJustified(4, '0');
+        order(gazel, bereza, baton, quantity.constData(), "3.3333", amount.constData());
+    }
+    const QStringList lines = squeezedLines(invoiceText(*form->settings->Edit10, bereza));
+    const QRegularExpression line(QStringLiteral("^\\d+ Батон \\d+ 3,33 (\\d+),(\\d\\d)$"));
+    qint64 kopecks = 0;
+    int count = 0;
+    for (const QString& text : lines)
+        if (const QRegularExpressionMatch m = line.match(text); m.hasMatch()) {
+            kopecks += m.captured(1).toLongLong() * 100 + m.captured(2).toLongLong();
+            ++count;
+        }
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(kopecks, 609997);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Итого: 1 830 6 099,97")))
+        << lines.join(u'\n').toStdString();
 }
 
 TEST_F(SummariesTest, AMissingOrMalformedTemplateEndsTheActionNamingTheFile) {

@@ -19,6 +19,12 @@ Int divRoundHalfEven(Int value, Int divisor) {
     return q;
 }
 
+Decimal checked(__int128 units) {
+    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
+        throw DecimalOverflow();
+    return Decimal::fromUnits(int64_t(units));
+}
+
 QString formatScaled(int64_t scaled, int decimals, QChar separator) {
     int64_t divisor = 1;
     for (int i = 0; i < decimals; ++i) divisor *= 10;
@@ -35,6 +41,11 @@ QString formatScaled(int64_t scaled, int decimals, QChar separator) {
 }
 
 }  // namespace
+
+DecimalOverflow::DecimalOverflow()
+    : std::overflow_error(QStringLiteral("Число вне допустимого диапазона").toStdString()) {}
+
+void Decimal::overflow() { throw DecimalOverflow(); }
 
 Decimal Decimal::fromDouble(double value) {
     if (!(std::fabs(value) < 1e14)) throw std::out_of_range("a number out of the decimal range");
@@ -93,12 +104,9 @@ QString Decimal::toString() const {
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
-    const __int128 units = __int128(units_) * other.units_ / kScale;
-    if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
-        throw std::overflow_error("a product out of the decimal range");
-    return Decimal(int64_t(units));
+    return checked(__int128(units_) * other.units_ / kScale);
 }
 
 Decimal Decimal::mulRounded(Decimal other) const {
-    return Decimal(int64_t(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
+    return checked(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale));
 }

@@ -1,9 +1,5 @@
 #include "app/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QStringDecoder>
 // Only the narrow class is used, compiled here: UTF-8 bytes pass through unchanged.
@@ -11,7 +7,6 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 #include "app/ProgramDir.h"
@@ -22,9 +17,9 @@ namespace {
 // Far more than any settings file holds; a larger file is not read into memory.
 constexpr qint64 kMaxFileSize = 16 << 20;
 
-std::runtime_error cannotRead(const QString& fileName, const char* reason) {
+std::runtime_error cannotRead(const QString& fileName, const QString& reason) {
     return std::runtime_error(QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
-                                  .arg(fileName, QString::fromUtf8(reason))
+                                  .arg(fileName, reason)
                                   .toStdString());
 }
 
@@ -44,31 +39,12 @@ bool isSettingsText(const QByteArray& bytes) {
 // The file's bytes, or nothing when there is no such file. Any other failure raises an error:
 // a file that is there but unreadable must not read as a missing one.
 std::optional<QByteArray> readSettingsFile(const QString& fileName) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw cannotRead(fileName, errno == EACCES ? "нет прав на чтение" : "ошибка чтения");
-    }
-    struct stat info {};
-    const char* failure = nullptr;
-    QByteArray bytes;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        failure = "это не файл";
-    else if (info.st_size > kMaxFileSize)
-        failure = "файл слишком велик";
-    for (char buffer[65536]; !failure;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            failure = "ошибка чтения";
-        else if (bytes.append(buffer, n).size() > kMaxFileSize)
-            failure = "файл слишком велик";
-    }
-    ::close(fd);
-    if (!failure && !isSettingsText(bytes)) failure = "это не текст в кодировке UTF-8";
-    if (failure) throw cannotRead(fileName, failure);
-    return bytes;
+    FileBytes file = readWholeFile(fileName, kMaxFileSize);
+    if (file.missing) return std::nullopt;
+    if (file.failure.isEmpty() && !isSettingsText(file.bytes))
+        file.failure = QStringLiteral("это не текст в кодировке UTF-8");
+    if (!file.failure.isEmpty()) throw cannotRead(fileName, file.failure);
+    return file.bytes;
 }
 
 class Ini {
@@ -77,7 +53,7 @@ class Ini {
         ini_.SetUnicode(true);
         const std::optional<QByteArray> bytes = readSettingsFile(fileName);
         if (bytes && ini_.LoadData(bytes->constData(), size_t(bytes->size())) != SI_OK)
-            throw cannotRead(fileName, "ошибка чтения");
+            throw cannotRead(fileName, QStringLiteral("ошибка чтения"));
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {

@@ -19,6 +19,16 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+template <typename F>
+bool fails(F&& access) {
+    try {
+        access();
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,7 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
 
     Settings ini(path);
-    const std::optional<QString> value = ini.value(section, key);
+    std::optional<QString> value;
+    try {
+        value = ini.value(section, key);
+    } catch (const std::runtime_error&) {
+        // A file that does not read as settings: every access fails and the file stays.
+        FUZZ_CHECK(fails([&] { ini.readInt(section, key, 7); }));
+        FUZZ_CHECK(fails([&] { ini.write(kProbeSection, kProbeKey, QStringLiteral("1")); }));
+        FUZZ_CHECK(fileBytes(path) == content);
+        return 0;
+    }
     try {
         const int number = ini.readInt(section, key, 7);
         FUZZ_CHECK(value || number == 7);

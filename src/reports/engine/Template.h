@@ -70,10 +70,10 @@ struct PageSettings {
 
 struct Template {
     static constexpr int kVersion = 1;
-    // What one template may hold, more than a paper can show; reading refuses anything beyond.
+    // What one template may hold, beyond anything a paper shows; reading refuses more.
     static constexpr int kMaxBands = 100;
-    static constexpr int kMaxObjects = 2000;      // in all bands together
-    static constexpr int kMaxTextLength = 10000;  // characters of one text, as written and as made
+    static constexpr int kMaxObjects = 1000;     // in all bands together
+    static constexpr int kMaxTextLength = 4000;  // characters of one text, as written and as made
 
     PageSettings page;
     std::vector<Band> bands;

@@ -269,7 +269,7 @@ TEST(ReportExpressions, NestingAndLengthAreBoundedWhereTheTextIsRead) {
         } else {
             // A file refuses a text too long for a paper before its expressions.
             const QString why = text.size() > Template::kMaxTextLength
-                                    ? QStringLiteral("текст длиннее 10000 знаков")
+                                    ? QStringLiteral("текст длиннее 4000 знаков")
                                     : refusal;
             EXPECT_EQ(error, QStringLiteral("Шаблон «%1», строка 3: %2").arg(path, why));
         }

@@ -165,12 +165,11 @@ TEST(ReportTemplate, BandsObjectsAndTextsAreBoundedToWhatAPaperShows) {
     } cases[] = {
         {"100 bands", groups(100, 0), "(no error)"},
         {"101 bands", groups(101, 0), "Шаблон «t.lrf», строка 103: полос больше 100"},
-        {"2000 objects", groups(1, 2000), "(no error)"},
-        {"2001 objects", groups(1, 2001), "Шаблон «t.lrf», строка 2003: объектов больше 2000"},
-        {"250 000 objects", groups(1, 250000), "Шаблон «t.lrf», строка 2003: объектов больше 2000"},
-        {"10 000 characters", textOf(10000), "(no error)"},
-        {"10 001 characters", textOf(10001),
-         "Шаблон «t.lrf», строка 3: текст длиннее 10000 знаков"},
+        {"1000 objects", groups(1, 1000), "(no error)"},
+        {"1001 objects", groups(1, 1001), "Шаблон «t.lrf», строка 1003: объектов больше 1000"},
+        {"250 000 objects", groups(1, 250000), "Шаблон «t.lrf», строка 1003: объектов больше 1000"},
+        {"4000 characters", textOf(4000), "(no error)"},
+        {"4001 characters", textOf(4001), "Шаблон «t.lrf», строка 3: текст длиннее 4000 знаков"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +185,7 @@ TEST(ReportTemplate, BandsObjectsAndTextsAreBoundedToWhatAPaperShows) {
         QStringLiteral("</text>"), text.toHtmlEscaped() + QStringLiteral("</text>"))));
     report.setDataSource(&source);
     EXPECT_EQ(reportErrorOf([&] { report.prepare(); }),
-              QStringLiteral("Получился текст длиннее 10000 знаков (в тексте «%1»)").arg(text));
+              QStringLiteral("Получился текст длиннее 4000 знаков (в тексте «%1»)").arg(text));
 }
 
 TEST(ReportTemplate, OnlyRegularFilesWithinTheLimitAreReadAndNothingWaits) {

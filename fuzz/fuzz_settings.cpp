@@ -19,6 +19,16 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+template <typename F>
+bool fails(F&& access) {
+    try {
+        access();
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,14 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         value = ini.value(section, key);
     } catch (const std::runtime_error&) {
-        // A file that cannot be read as settings text is refused by every access, the save too.
-        bool saved = true;
-        try {
-            ini.write(kProbeSection, kProbeKey, QStringLiteral("1"));
-        } catch (const std::runtime_error&) {
-            saved = false;
-        }
-        FUZZ_CHECK(!saved && fileBytes(path) == content);
+        // A file that does not read as settings: every access fails and the file stays.
+        FUZZ_CHECK(fails([&] { ini.readInt(section, key, 7); }));
+        FUZZ_CHECK(fails([&] { ini.write(kProbeSection, kProbeKey, QStringLiteral("1")); }));
+        FUZZ_CHECK(fileBytes(path) == content);
         return 0;
     }
     try {

@@ -1,9 +1,5 @@
 #include "app/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QStringDecoder>
 // Only the narrow class is used, compiled here: UTF-8 bytes pass through unchanged.
@@ -11,7 +7,6 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 #include "app/ProgramDir.h"
@@ -22,9 +17,9 @@ namespace {
 // Far more than any settings file holds; a larger file is not read into memory.
 constexpr qint64 kMaxFileSize = 16 << 20;
 
-std::runtime_error cannotRead(const QString& fileName, const char* reason) {
+std::runtime_error cannotRead(const QString& fileName, const QString& reason) {
     return std::runtime_error(QStringLiteral("Не удается прочитать файл настроек \"%1\": %2")
-                                  .arg(fileName, QString::fromUtf8(reason))
+                                  .arg(fileName, reason)
                                   .toStdString());
 }
 
@@ -48,38 +43,15 @@ bool hasEntry(const QString& path) {
 }
 
 // The file's bytes, or nothing when there is no such entry. Any other failure raises an error:
-// an entry that is there but cannot be read must not read as a missing file. A named pipe is
-// opened without waiting for a writer and then refused as no file.
+// an entry that is there but cannot be read (a dangling link, a pipe) must not read as a missing
+// file.
 std::optional<QByteArray> readSettingsFile(const QString& fileName) {
-    const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT && !hasEntry(fileName)) return std::nullopt;
-        throw cannotRead(fileName, error == ENOENT ? "ссылка ведет к несуществующему файлу"
-                                   : error == EACCES ? "нет прав на чтение"
-                                                     : "ошибка чтения");
-    }
-    struct stat info {};
-    const char* failure = nullptr;
-    QByteArray bytes;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        failure = "это не файл";
-    else if (info.st_size > kMaxFileSize)
-        failure = "файл слишком велик";
-    for (char buffer[65536]; !failure;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            failure = "ошибка чтения";
-        else if (bytes.append(buffer, n).size() > kMaxFileSize)
-            failure = "файл слишком велик";
-    }
-    ::close(fd);
-    if (!failure && !isSettingsText(bytes)) failure = "это не текст в кодировке UTF-8";
-    if (failure) throw cannotRead(fileName, failure);
-    return bytes;
+    FileBytes file = readWholeFile(fileName, kMaxFileSize);
+    if (file.missing) return std::nullopt;
+    if (file.failure.isEmpty() && !isSettingsText(file.bytes))
+        file.failure = QStringLiteral("это не текст в кодировке UTF-8");
+    if (!file.failure.isEmpty()) throw cannotRead(fileName, file.failure);
+    return file.bytes;
 }
 
 class Ini {
@@ -88,7 +60,7 @@ class Ini {
         ini_.SetUnicode(true);
         const std::optional<QByteArray> bytes = readSettingsFile(fileName);
         if (bytes && ini_.LoadData(bytes->constData(), size_t(bytes->size())) != SI_OK)
-            throw cannotRead(fileName, "ошибка чтения");
+            throw cannotRead(fileName, QStringLiteral("ошибка чтения"));
     }
 
     std::optional<QString> value(const QString& section, const QString& key) const {

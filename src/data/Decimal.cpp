@@ -20,11 +20,10 @@ Int divRoundHalfEven(Int value, Int divisor) {
     return q;
 }
 
-// Units of a result; std::overflow_error when they leave the decimal's range.
-int64_t narrowed(__int128 units) {
+Decimal checked(__int128 units) {
     if (units > std::numeric_limits<int64_t>::max() || units < std::numeric_limits<int64_t>::min())
-        throw std::overflow_error("a number out of the decimal range");
-    return int64_t(units);
+        throw DecimalOverflow();
+    return Decimal::fromUnits(int64_t(units));
 }
 
 QString formatScaled(int64_t scaled, int decimals, QChar separator) {
@@ -43,6 +42,11 @@ QString formatScaled(int64_t scaled, int decimals, QChar separator) {
 }
 
 }  // namespace
+
+DecimalOverflow::DecimalOverflow()
+    : std::overflow_error(QStringLiteral("Число вне допустимого диапазона").toStdString()) {}
+
+void Decimal::overflow() { throw DecimalOverflow(); }
 
 Decimal Decimal::fromDouble(double value) {
     if (!(std::fabs(value) < 1e14)) throw std::out_of_range("a number out of the decimal range");
@@ -101,11 +105,11 @@ QString Decimal::toString() const {
 QString Decimal::toPlainString(QChar separator) const { return formatScaled(units_, 4, separator); }
 
 Decimal Decimal::mulTruncated(Decimal other) const {
-    return Decimal(narrowed(__int128(units_) * other.units_ / kScale));
+    return checked(__int128(units_) * other.units_ / kScale);
 }
 
 Decimal Decimal::mulRounded(Decimal other) const {
-    return Decimal(narrowed(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale)));
+    return checked(divRoundHalfEven<__int128>(__int128(units_) * other.units_, kScale));
 }
 
 Decimal Decimal::roundedAway(int places) const {
@@ -114,5 +118,5 @@ Decimal Decimal::roundedAway(int places) const {
     const __int128 rest = units_ % step;  // of the sign of units_
     __int128 units = units_ - rest;
     if (2 * (rest < 0 ? -rest : rest) >= step) units += units_ < 0 ? -step : step;
-    return Decimal(narrowed(units));
+    return checked(units);
 }

@@ -6,5 +6,21 @@
 // Replaces a file as a whole through a temporary file in its folder and a rename. Every step
 // before the rename is checked, the flush and the sync to disk included, so that a failure (a
 // full disk, a folder without write access) leaves the old file as it was. Returns the reason of
-// a failure, empty on success.
+// a failure in the operator's words, empty on success.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// A file read whole, or why it was not.
+struct FileBytes {
+    QByteArray bytes;
+    bool missing = false;  // no such file
+    QString failure;       // the reason in the operator's words; empty when read
+};
+
+// Reads a regular file of at most maxSize bytes. Anything else is refused without waiting or
+// reading on: a folder, a device or a FIFO (never opened for reading in earnest), a file larger
+// than maxSize, whatever size it claims.
+FileBytes readWholeFile(const QString& path, qint64 maxSize);
+
+// The reason of a failed system call (errno) in Russian: "на диске нет места" and the like; the
+// system's own text for the rare ones.
+QString systemReason(int error);

@@ -222,7 +222,7 @@ TEST(Settings, AnEntryThatCannotBeReadAsAFileIsNeitherReadNorOverwritten) {
          [](const QString& dir, const QString& path) { return QFile::link(dir, path); }, noFile},
         {"link to itself",
          [](const QString&, const QString& path) { return QFile::link(path, path); },
-         "ошибка чтения"},
+         "ссылки ведут по кругу"},
         {"named pipe",
          [](const QString&, const QString& path) {
              return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "data/Decimal.h"
@@ -98,4 +99,35 @@ TEST(Decimal, RoundedAwayFromZeroAsMoneyOnPaper) {
     const Decimal top = Decimal::fromUnits(std::numeric_limits<int64_t>::max());
     EXPECT_THROW(top.roundedAway(0), std::overflow_error);
     EXPECT_EQ(top.roundedAway(4), top);
+}
+
+TEST(Decimal, EveryOperationOutsideTheRangeThrowsInsteadOfWrapping) {
+    const Decimal max = Decimal::fromUnits(INT64_MAX), min = Decimal::fromUnits(INT64_MIN);
+    const Decimal unit = Decimal::fromUnits(1);
+    // At the edges the results are exact.
+    EXPECT_EQ((max - unit + unit).units(), INT64_MAX);
+    EXPECT_EQ((min + unit - unit).units(), INT64_MIN);
+    EXPECT_EQ((-max).units(), -INT64_MAX);
+    EXPECT_EQ(Decimal::fromInt(922337203685477).units(), INT64_C(9223372036854770000));
+    EXPECT_EQ(max.mulRounded(dec("1")), max);
+
+    const std::pair<const char*, std::function<Decimal()>> overflows[] = {
+        {"max + unit", [&] { return max + unit; }},
+        {"min - unit", [&] { return min - unit; }},
+        {"min + min", [&] { return min + min; }},
+        {"unit - min", [&] { return unit - min; }},
+        {"-min", [&] { return -min; }},
+        {"fromInt", [] { return Decimal::fromInt(922337203685478); }},
+        {"fromInt negative", [] { return Decimal::fromInt(-922337203685478); }},
+        {"mulRounded", [&] { return max.mulRounded(dec("1,0001")); }},
+        {"mulTruncated", [&] { return min.mulTruncated(dec("-1")); }},
+    };
+    for (const auto& [name, operation] : overflows) {
+        try {
+            operation();
+            ADD_FAILURE() << name << " gave a result";
+        } catch (const DecimalOverflow& e) {
+            EXPECT_STREQ(e.what(), "Число вне допустимого диапазона") << name;
+        }
+    }
 }

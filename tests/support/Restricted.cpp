@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -16,15 +17,14 @@ bool dropRights() {
            geteuid() == kNobody;
 }
 
-}  // namespace
-
-int runUnprivileged(const std::function<int()>& body) {
+int runForked(const std::function<int()>& body, bool unprivileged, unsigned seconds) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         int result = 255;
+        alarm(seconds);
         try {
-            if (dropRights()) result = body() & 0xff;
+            if (!unprivileged || dropRights()) result = body() & 0xff;
         } catch (...) {
         }
         _exit(result);
@@ -33,6 +33,26 @@ int runUnprivileged(const std::function<int()>& body) {
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int runUnprivileged(const std::function<int()>& body) { return runForked(body, true, 0); }
+
+int runInChild(const std::function<int()>& body, unsigned seconds) {
+    return runForked(body, false, seconds);
+}
+
+void limitAddressSpace(rlim_t bytes) {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    rlimit limit{};
+    if (statm.fail() || getrlimit(RLIMIT_AS, &limit) != 0)
+        throw std::runtime_error("cannot read the address space");
+    limit.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes;
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        throw std::runtime_error("cannot limit the address space");
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

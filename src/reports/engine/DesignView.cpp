@@ -25,7 +25,6 @@ constexpr double kEdgeAbove = 1;
 constexpr double kEdgeBelow = 4;
 constexpr double kMinHit = 7;      // pixels: thinner objects are hit within this much
 constexpr double kFreeStep = 0.1;  // mm the arrows move by without snapping
-constexpr int kMaxText = 4000;     // characters of a text typed in place
 constexpr double kMinZoom = 0.5;
 constexpr double kMaxZoom = 20;
 constexpr double kMinGrid = 0.5;
@@ -92,8 +91,8 @@ QSizeF defaultSize(ObjectKind kind) {
 
 double hundredths(double mm) { return std::round(mm * 100) / 100; }
 
-// The in-place editor of a text: it holds at most kMaxText characters, and a paste is cut to
-// the room left before it goes in.
+// The in-place editor of a text: it holds at most the characters a template's text may hold,
+// and a paste is cut to the room left before it goes in.
 class TextEditor final : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -103,7 +102,8 @@ class TextEditor final : public QPlainTextEdit {
 
   protected:
     void insertFromMimeData(const QMimeData* source) override {
-        const int room = kMaxText - length() + int(textCursor().selectedText().size());
+        const int room =
+            Template::kMaxTextLength - length() + int(textCursor().selectedText().size());
         insertPlainText(source->text().left(std::max(0, room)));
     }
 
@@ -111,7 +111,7 @@ class TextEditor final : public QPlainTextEdit {
     int length() const { return document()->characterCount() - 1; }
     // What else goes beyond the bound (typing, an inserted expression) is cut at the cursor.
     void cutExcess() {
-        const int excess = length() - kMaxText;
+        const int excess = length() - Template::kMaxTextLength;
         if (excess <= 0) return;
         QTextCursor c = textCursor();
         c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);

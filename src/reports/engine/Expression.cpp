@@ -13,6 +13,7 @@ struct Node {
         Pages,
         Line,
         Neg,
+        Chain,  // args[0], then each further arg applied by its step in turn
         Add,
         Sub,
         Mul,
@@ -27,6 +28,7 @@ struct Node {
     QString text;  // a text literal, a variable's name or a format
     int column = -1;
     std::vector<std::unique_ptr<Node>> args;
+    std::vector<Op> steps;  // Chain: Add, Sub, Mul or Div for args[1], args[2], ...
 };
 
 namespace {
@@ -47,12 +49,16 @@ bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_');
 //   expr := term (('+' | '-') term)*     term := unary (('*' | '/') unary)*
 //   unary := '-' unary | primary
 //   primary := number | 'text' | '(' expr ')' | source."field" | name | name '(' args ')'
+// A run of operators of one level becomes one chain node, so the tree is only as deep as the
+// nesting of brackets, minus signs and calls, which is bounded like the length.
 class Parser {
   public:
     Parser(const QString& source, const FieldResolver& resolver)
         : s_(source), resolver_(resolver) {}
 
     std::unique_ptr<Node> parse() {
+        if (s_.size() > kMaxExpressionLength)
+            fail(QStringLiteral("выражение длиннее %1 знаков").arg(kMaxExpressionLength));
         auto node = expr();
         skipSpace();
         if (i_ < s_.size()) fail(QStringLiteral("лишний текст «%1»").arg(s_.mid(i_)));
@@ -61,8 +67,25 @@ class Parser {
 
   private:
     [[noreturn]] void fail(const QString& why) const {
-        throw ReportError(QStringLiteral("Ошибка в выражении [%1]: %2").arg(s_, why));
+        constexpr qsizetype kShown = 80;
+        const QString shown = s_.size() > kShown ? s_.left(kShown) + QStringLiteral("…") : s_;
+        throw ReportError(QStringLiteral("Ошибка в выражении [%1]: %2").arg(shown, why));
     }
+
+    // One level of nesting while it lives.
+    class Nested {
+      public:
+        explicit Nested(Parser& p) : p_(p) {
+            if (++p_.depth_ > kMaxExpressionNesting)
+                p_.fail(QStringLiteral("вложенность глубже %1 уровней").arg(kMaxExpressionNesting));
+        }
+        ~Nested() { --p_.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+      private:
+        Parser& p_;
+    };
 
     void skipSpace() {
         while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
@@ -81,39 +104,45 @@ class Parser {
         if (!eat(c)) fail(QStringLiteral("ожидается «%1»").arg(c));
     }
 
-    std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
-        std::vector<std::unique_ptr<Node>> args;
-        args.push_back(std::move(a));
-        args.push_back(std::move(b));
-        return makeNode(op, std::move(args));
+    struct Operator {
+        QChar sign;
+        Op op;
+    };
+
+    // Operands joined by the operators of one level, left to right; a lone operand as it is.
+    template <size_t N, typename Operand>
+    std::unique_ptr<Node> chain(const Operator (&operators)[N], Operand operand) {
+        auto first = operand();
+        std::unique_ptr<Node> chain;
+        for (;;) {
+            const Operator* found = nullptr;
+            for (const Operator& o : operators)
+                if (!found && eat(o.sign)) found = &o;
+            if (!found) return chain ? std::move(chain) : std::move(first);
+            if (!chain) {
+                chain = makeNode(Op::Chain);
+                chain->args.push_back(std::move(first));
+            }
+            chain->steps.push_back(found->op);
+            chain->args.push_back(operand());
+        }
     }
 
     std::unique_ptr<Node> expr() {
-        auto left = term();
-        for (;;) {
-            if (eat(QLatin1Char('+')))
-                left = binary(Op::Add, std::move(left), term());
-            else if (eat(QLatin1Char('-')))
-                left = binary(Op::Sub, std::move(left), term());
-            else
-                return left;
-        }
+        static const Operator additive[] = {{QLatin1Char('+'), Op::Add},
+                                            {QLatin1Char('-'), Op::Sub}};
+        return chain(additive, [this] { return term(); });
     }
 
     std::unique_ptr<Node> term() {
-        auto left = unary();
-        for (;;) {
-            if (eat(QLatin1Char('*')))
-                left = binary(Op::Mul, std::move(left), unary());
-            else if (eat(QLatin1Char('/')))
-                left = binary(Op::Div, std::move(left), unary());
-            else
-                return left;
-        }
+        static const Operator multiplicative[] = {{QLatin1Char('*'), Op::Mul},
+                                                  {QLatin1Char('/'), Op::Div}};
+        return chain(multiplicative, [this] { return unary(); });
     }
 
     std::unique_ptr<Node> unary() {
         if (!eat(QLatin1Char('-'))) return primary();
+        const Nested nested(*this);
         std::vector<std::unique_ptr<Node>> args;
         args.push_back(unary());
         return makeNode(Op::Neg, std::move(args));
@@ -148,6 +177,7 @@ class Parser {
         }
         if (c == QLatin1Char('(')) {
             ++i_;
+            const Nested nested(*this);
             auto n = expr();
             expect(QLatin1Char(')'));
             return n;
@@ -199,6 +229,7 @@ class Parser {
         const bool sum = upper == QLatin1String("SUM");
         if (sum && aggregating_) fail(QStringLiteral("SUM внутри SUM"));
         aggregating_ = aggregating_ || sum;
+        const Nested nested(*this);
         std::vector<std::unique_ptr<Node>> args;
         if (!eat(QLatin1Char(')'))) {
             do {
@@ -236,6 +267,7 @@ class Parser {
     qsizetype i_ = 0;
     const FieldResolver& resolver_;
     bool aggregating_ = false;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -269,9 +301,27 @@ QString cellText(const Cell& c, const QString& format) {
     return {};
 }
 
-Cell evaluate(const Node& n, EvalContext& context) {
-    const auto arg = [&](int i) { return evaluate(*n.args[size_t(i)], context); };
-    const auto num = [&](int i) { return toNumber(arg(i)); };
+namespace {
+
+// One step of a chain; a division by zero gives nothing, which counts as 0 further on.
+Cell applied(Op op, Decimal a, Decimal b) {
+    switch (op) {
+        case Op::Add:
+            return a + b;
+        case Op::Sub:
+            return a - b;
+        case Op::Mul:
+            return multiply(a, b);
+        default:
+            break;
+    }
+    const auto q = divide(a, b);
+    return q ? Cell(*q) : Cell();
+}
+
+Cell eval(const Node& n, EvalContext& context) {
+    const auto arg = [&](size_t i) { return eval(*n.args[i], context); };
+    const auto num = [&](size_t i) { return toNumber(arg(i)); };
     switch (n.op) {
         case Op::Number:
             return n.number;
@@ -288,17 +338,18 @@ Cell evaluate(const Node& n, EvalContext& context) {
         case Op::Line:
             return Decimal::fromInt(context.line());
         case Op::Neg:
-            return Decimal() - num(0);
-        case Op::Add:
-            return num(0) + num(1);
-        case Op::Sub:
-            return num(0) - num(1);
-        case Op::Mul:
-            return multiply(num(0), num(1));
-        case Op::Div: {
-            const auto q = divide(num(0), num(1));
-            return q ? Cell(*q) : Cell();
+            return -num(0);
+        case Op::Chain: {
+            Cell value = arg(0);
+            for (size_t i = 0; i < n.steps.size(); ++i)
+                value = applied(n.steps[i], toNumber(value), num(i + 1));
+            return value;
         }
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul:
+        case Op::Div:
+            break;  // steps of a chain
         case Op::Sum:
             return context.sum(*n.args[0]);
         case Op::Count:
@@ -314,6 +365,16 @@ Cell evaluate(const Node& n, EvalContext& context) {
             return amountInWords(num(0));
     }
     return {};
+}
+
+}  // namespace
+
+Cell evaluate(const Node& node, EvalContext& context) {
+    try {
+        return eval(node, context);
+    } catch (const DecimalOverflow& e) {
+        throw ReportError(QString::fromStdString(e.what()));
+    }
 }
 
 struct CompiledText::Piece {

@@ -19,6 +19,11 @@
 //   FORMAT(x, '# ##0.00')      a number in a format
 //   WORDS(x)                   an amount of money in Russian words
 
+// What one expression may hold; compiling refuses more. Evaluation recurses no deeper than the
+// nesting, as a run of + and - (or * and /) is one step of it.
+constexpr qsizetype kMaxExpressionLength = 1000;  // characters
+constexpr int kMaxExpressionNesting = 32;  // brackets, minus signs and calls, one inside another
+
 // A value met while evaluating: nothing, an exact number or a text.
 using Cell = std::variant<std::monostate, Decimal, QString>;
 
@@ -48,6 +53,8 @@ class EvalContext {
 // compiling checks the syntax only.
 using FieldResolver = std::function<int(const QString& source, const QString& field)>;
 
+// ReportError for a value that is not a number where one is needed or a result outside the
+// decimal's range.
 Cell evaluate(const Node& node, EvalContext& context);
 
 // A text object's content: literal text and expressions.
@@ -58,8 +65,8 @@ class CompiledText {
     CompiledText& operator=(CompiledText&&) noexcept;
     ~CompiledText();
 
-    // ReportError with the reason for a malformed text, an unknown function or a field that
-    // the resolver does not know.
+    // ReportError with the reason for a malformed text, an expression too long or too deeply
+    // nested, an unknown function or a field that the resolver does not know.
     static CompiledText compile(const QString& text, const FieldResolver& resolver = {});
     QString evaluate(EvalContext& context, const QString& format) const;
     bool hasExpressions() const;

@@ -6,8 +6,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <cmath>
 
+#include "data/WholeFile.h"
 #include "reports/engine/ObjectPainter.h"
 #include "reports/engine/ReportError.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 constexpr quint32 kMagic = 0x4b525052;  // "KRPR"
 constexpr quint16 kFileVersion = 1;
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// The fewest bytes a page and an item take: the item count; the object, the top and a text.
+constexpr qint64 kPageBytes = 4;
+constexpr qint64 kItemBytes = 4 + 8 + 4;
 const QColor kHighlight(255, 230, 0, 160);
 
 [[noreturn]] void notAReport(const QString& path) {
@@ -89,27 +94,26 @@ void PreparedReport::writePdf(const QString& path) const {
 }
 
 void PreparedReport::save(const QString& path) const {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QDataStream out(&file);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << kMagic << kFileVersion << title_ << templateXml(template_) << quint32(pages_.size());
-        for (const PreparedPage& p : pages_) {
-            out << quint32(p.items.size());
-            for (const PlacedObject& item : p.items)
-                out << qint32(item.object) << item.top << item.text;
-        }
-        if (out.status() == QDataStream::Ok && file.commit()) return;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << kFileVersion << title_ << templateXml(template_) << quint32(pages_.size());
+    for (const PreparedPage& p : pages_) {
+        out << quint32(p.items.size());
+        for (const PlacedObject& item : p.items)
+            out << qint32(item.object) << item.top << item.text;
     }
-    throw ReportError(QStringLiteral("Файл «%1» не записан: %2").arg(path, file.errorString()));
+    const QString failure = out.status() == QDataStream::Ok ? writeWholeFile(path, bytes)
+                                                            : QStringLiteral("отчёт слишком велик");
+    if (!failure.isEmpty())
+        throw ReportError(QStringLiteral("Файл «%1» не записан: %2").arg(path, failure));
 }
 
 PreparedReport PreparedReport::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(
-            QStringLiteral("Файл «%1» не читается: %2").arg(path, file.errorString()));
-    QDataStream in(&file);
+    const FileBytes file = readWholeFile(path, kMaxFileSize);
+    if (!file.failure.isEmpty())
+        throw ReportError(QStringLiteral("Файл «%1» не читается: %2").arg(path, file.failure));
+    QDataStream in(file.bytes);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
     quint16 version = 0;
@@ -125,22 +129,25 @@ PreparedReport PreparedReport::load(const QString& path) {
     PreparedReport report(parseTemplate(xml, path), title);
     quint32 pageCount = 0;
     in >> pageCount;
-    // Every page and item takes bytes of the file: counts beyond them are corrupt.
-    const auto bounded = [&](quint32 count) {
-        if (in.status() != QDataStream::Ok || count > file.bytesAvailable()) notAReport(path);
+    // Every page and item takes bytes of the file: counts beyond what is left are corrupt, and
+    // are refused before anything is reserved for them.
+    const auto bounded = [&](quint32 count, qint64 bytesEach) {
+        const qint64 left = file.bytes.size() - in.device()->pos();
+        if (in.status() != QDataStream::Ok || qint64(count) > left / bytesEach) notAReport(path);
     };
-    bounded(pageCount);
+    bounded(pageCount, kPageBytes);
     report.pages_.resize(pageCount);
     for (PreparedPage& p : report.pages_) {
         quint32 items = 0;
         in >> items;
-        bounded(items);
+        bounded(items, kItemBytes);
         p.items.resize(items);
         for (PlacedObject& item : p.items) {
             qint32 object = 0;
             in >> object >> item.top >> item.text;
             if (in.status() != QDataStream::Ok || object < 0 ||
-                size_t(object) >= report.objects_.size())
+                size_t(object) >= report.objects_.size() || !std::isfinite(item.top) ||
+                item.text.size() > Template::kMaxTextLength)
                 notAReport(path);
             item.object = object;
         }

@@ -48,7 +48,8 @@ class PreparedReport {
     // All pages into a PDF file; ReportError when it cannot be written.
     void writePdf(const QString& path) const;
 
-    // The prepared pages in a file of our own; ReportError naming the file on failure.
+    // The prepared pages in a file of our own; ReportError naming the file on failure. A file
+    // to load must be a regular file of at most 64 MB whose counts fit its size.
     void save(const QString& path) const;
     static PreparedReport load(const QString& path);
 

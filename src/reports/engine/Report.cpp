@@ -252,7 +252,11 @@ class Preparer final : public EvalContext {
 
     QString evaluated(const CompiledText& text, const ReportObject& o) {
         try {
-            return text.evaluate(*this, o.format);
+            QString made = text.evaluate(*this, o.format);
+            if (made.size() > Template::kMaxTextLength)
+                throw ReportError(QStringLiteral("Получился текст длиннее %1 знаков")
+                                      .arg(Template::kMaxTextLength));
+            return made;
         } catch (const ReportError& e) {
             throw ReportError(QStringLiteral("%1 (в тексте «%2»)").arg(e.text(), o.text));
         }

@@ -1,6 +1,5 @@
 #include "reports/engine/Template.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QPageSize>
 #include <QSizeF>
@@ -143,6 +142,8 @@ class Reader {
                 t.page = page();
                 havePage = true;
             } else if (xml_.name() == QLatin1String("band")) {
+                if (int(t.bands.size()) == Template::kMaxBands)
+                    failHere(QStringLiteral("полос больше %1").arg(Template::kMaxBands));
                 t.bands.push_back(band());
             } else {
                 failHere(QStringLiteral("неожиданный элемент %1").arg(xml_.name()));
@@ -208,7 +209,11 @@ class Reader {
             e.fail(group ? QStringLiteral("у группы нет атрибута field")
                          : QStringLiteral("атрибут field бывает только у группы"));
         if (group) compiled(e, [&] { compileExpression(b.field); });
-        while (nextElement()) b.objects.push_back(object());
+        while (nextElement()) {
+            if (++objects_ > Template::kMaxObjects)
+                failHere(QStringLiteral("объектов больше %1").arg(Template::kMaxObjects));
+            b.objects.push_back(object());
+        }
         return b;
     }
 
@@ -276,6 +281,8 @@ class Reader {
         o.frame = frame(e);
         o.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (xml_.hasError()) failHere(xml_.errorString());
+        if (o.text.size() > Template::kMaxTextLength)
+            e.fail(QStringLiteral("текст длиннее %1 знаков").arg(Template::kMaxTextLength));
         compiled(e, [&] { CompiledText::compile(o.text); });
         return o;
     }
@@ -319,6 +326,7 @@ class Reader {
 
     QXmlStreamReader xml_;
     QString source_;
+    int objects_ = 0;
 };
 
 }  // namespace
@@ -340,14 +348,11 @@ Template parseTemplate(const QByteArray& xml, const QString& source) {
 }
 
 Template readTemplate(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) throw ReportError(QStringLiteral("Шаблон «%1» не найден").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(
-            QStringLiteral("Шаблон «%1» не читается: %2").arg(path, file.errorString()));
-    if (file.size() > kMaxFileSize)
-        throw ReportError(QStringLiteral("Шаблон «%1» слишком велик").arg(path));
-    return parseTemplate(file.readAll(), path);
+    const FileBytes file = readWholeFile(path, kMaxFileSize);
+    if (file.missing) throw ReportError(QStringLiteral("Шаблон «%1» не найден").arg(path));
+    if (!file.failure.isEmpty())
+        throw ReportError(QStringLiteral("Шаблон «%1» не читается: %2").arg(path, file.failure));
+    return parseTemplate(file.bytes, path);
 }
 
 QByteArray templateXml(const Template& t) {

@@ -70,6 +70,10 @@ struct PageSettings {
 
 struct Template {
     static constexpr int kVersion = 1;
+    // What one template may hold, beyond anything a paper shows; reading refuses more.
+    static constexpr int kMaxBands = 100;
+    static constexpr int kMaxObjects = 1000;     // in all bands together
+    static constexpr int kMaxTextLength = 4000;  // characters of one text, as written and as made
 
     PageSettings page;
     std::vector<Band> bands;
@@ -82,7 +86,8 @@ QSizeF paperSize(const QString& paper);
 // The page of the template in millimetres, orientation applied.
 QSizeF pageSize(const PageSettings& page);
 
-// Reads a template file; ReportError naming the file and line for anything malformed.
+// Reads a template file (a regular file of at most 16 MB); ReportError naming the file, and the
+// line for anything malformed or beyond the bounds of Template.
 Template readTemplate(const QString& path);
 // The same from text; `source` names it in error messages.
 Template parseTemplate(const QByteArray& xml, const QString& source);

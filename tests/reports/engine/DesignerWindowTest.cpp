@@ -42,12 +42,6 @@ const QString kInvoice = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?
 </report>
 )");
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QWidget* focused() { return QApplication::focusWidget(); }
 
 void key(int k, Qt::KeyboardModifiers modifiers = {}) {
@@ -222,17 +216,25 @@ TEST_F(DesignerWindowTest, APanelChangeAppliesToEverySelectedObjectAsOneStep) {
 TEST_F(DesignerWindowTest, ASaveThatFailsKeepsTheOldFileAndTheChanges) {
     const QByteArray before = readAll(path);
     QDir(dir.path()).mkdir(QStringLiteral("copy.lrf"));
-    const std::pair<const char*, std::function<void()>> failures[] = {
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        QString message;
+    } failures[] = {
         {"disk full",
          [&] {
              FileSizeLimit full(64);
              key(Qt::Key_S, Qt::ControlModifier);
-         }},
-        {"save as onto a folder", [&] {
+         },
+         QStringLiteral("Шаблон «%1» не записан: файл больше, чем допускает система").arg(path)},
+        {"save as onto a folder",
+         [&] {
              dialogs.saveNames.push_back(dir.filePath(QStringLiteral("copy.lrf")));
              key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-         }}};
-    for (const auto& [name, save] : failures) {
+         },
+         QStringLiteral("Шаблон «%1» не записан: это папка")
+             .arg(dir.filePath(QStringLiteral("copy.lrf")))}};
+    for (const auto& [name, save, message] : failures) {
         SCOPED_TRACE(name);
         doc.open(path);
         open();
@@ -242,11 +244,7 @@ TEST_F(DesignerWindowTest, ASaveThatFailsKeepsTheOldFileAndTheChanges) {
         ASSERT_EQ(doc.band(1).objects.size(), 1u);
         dialogs.shown.clear();
         save();
-        const QStringList messages = dialogs.texts("message");
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(QStringLiteral("naklA4.lrf")) ||
-                    messages[0].contains(QStringLiteral("copy.lrf")))
-            << messages[0].toStdString();
+        EXPECT_EQ(dialogs.texts("message"), QStringList{message});
         EXPECT_EQ(readAll(path), before);
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("copy.lrf"))).isDir());
         EXPECT_TRUE(doc.isModified());

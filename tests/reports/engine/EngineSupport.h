@@ -12,6 +12,7 @@
 #include "reports/engine/BandDataSource.h"
 #include "reports/engine/PreparedReport.h"
 #include "reports/engine/PrinterService.h"
+#include "reports/engine/ReportError.h"
 #include "reports/engine/Template.h"
 
 // Rows in memory under a source name, for the master band.
@@ -38,6 +39,19 @@ Template templateOf(const QString& xml);
 
 // The bytes of a file; empty when it does not read.
 QByteArray readAll(const QString& path);
+// Writes a file whole; the test fails when it cannot.
+void writeAll(const QString& path, const QByteArray& bytes);
+
+// The text of the ReportError that the call raises, or "(no error)".
+template <typename F>
+QString reportErrorOf(F&& call) {
+    try {
+        call();
+    } catch (const ReportError& e) {
+        return e.text();
+    }
+    return QStringLiteral("(no error)");
+}
 
 // The text of a PDF by pdftotext in layout mode; pages are separated by form feeds.
 QString pdfText(const QString& pdf);

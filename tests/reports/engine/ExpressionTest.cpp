@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/engine/DesignDocument.h"
 #include "reports/engine/EngineSupport.h"
 #include "reports/engine/Expression.h"
 #include "reports/engine/NumberText.h"
@@ -196,4 +197,168 @@ TEST(ReportExpressions, AlignmentRotationAndFramesPlaceTheText) {
             previousTop = w.box.top();
         }
     EXPECT_EQ(wrapped, 3);
+}
+
+namespace {
+
+QString repeated(const char* piece, int times) { return QString::fromUtf8(piece).repeated(times); }
+
+QString nested(const char* open, int depth, const char* close) {
+    return repeated(open, depth) + QStringLiteral("1") + repeated(close, depth);
+}
+
+// One text object on the third line of a template file.
+QString oneText(const QString& content) {
+    return QStringLiteral(
+               "<report version=\"1\">\n<band type=\"reportTitle\" height=\"5\">\n"
+               "<text x=\"0\" y=\"0\" width=\"50\" height=\"5\">%1</text></band></report>")
+        .arg(content.toHtmlEscaped());
+}
+
+// The text of the first object a report prepares, or the error preparing it.
+QString made(Report& report) {
+    QString text;
+    const QString error =
+        reportErrorOf([&] { text = report.prepare().pages().at(0).items.at(0).text; });
+    return error == QStringLiteral("(no error)") ? text : error;
+}
+
+QString made(const Template& t) {
+    Report report;
+    report.setTemplate(t);
+    return made(report);
+}
+
+}  // namespace
+
+TEST(ReportExpressions, NestingAndLengthAreBoundedWhereTheTextIsRead) {
+    const char* const deep = "вложенность глубже 32 уровней";
+    const struct {
+        const char* name;
+        QString expression;
+        const char* made;    // the text made, or nullptr when refused
+        const char* reason;  // why it is refused
+    } cases[] = {
+        {"32 brackets", nested("(", 32, ")"), "1", nullptr},
+        {"33 brackets", nested("(", 33, ")"), nullptr, deep},
+        {"400 brackets", nested("(", 400, ")"), nullptr, deep},
+        {"12 000 brackets", nested("(", 12000, ")"), nullptr, "выражение длиннее 1000 знаков"},
+        {"32 minus signs", repeated("-", 32) + "1", "1", nullptr},
+        {"33 minus signs", repeated("-", 33) + "1", nullptr, deep},
+        {"33 calls", nested("WORDS(", 33, ")"), nullptr, deep},
+        {"500 terms", "1" + repeated("+1", 499), "500", nullptr},
+        {"a long chain of every operator", "0" + repeated("+6*2/3-1", 110), "330", nullptr},
+        {"100 000 terms", "1" + repeated("+1", 99999), nullptr, "выражение длиннее 1000 знаков"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.lrf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("[%1]").arg(c.expression);
+        const QString shown =
+            c.expression.size() > 80 ? c.expression.left(80) + QStringLiteral("…") : c.expression;
+        const QString refusal = c.made ? QString()
+                                       : QStringLiteral("Ошибка в выражении [%1]: %2")
+                                             .arg(shown, QString::fromUtf8(c.reason));
+        writeAll(path, oneText(text).toUtf8());
+        Template read;
+        const QString error = reportErrorOf([&] { read = readTemplate(path); });
+        if (c.made) {
+            EXPECT_EQ(error, QStringLiteral("(no error)"));
+            EXPECT_EQ(made(read), QString::fromUtf8(c.made));
+        } else {
+            // A file refuses a text too long for a paper before its expressions.
+            const QString why = text.size() > Template::kMaxTextLength
+                                    ? QStringLiteral("текст длиннее 4000 знаков")
+                                    : refusal;
+            EXPECT_EQ(error, QStringLiteral("Шаблон «%1», строка 3: %2").arg(path, why));
+        }
+        // A template made in memory is bounded when it is prepared.
+        Template t;
+        ReportObject o;
+        o.text = text;
+        t.bands.push_back({BandKind::ReportTitle, 5, {}, {o}});
+        EXPECT_EQ(made(t), c.made ? QString::fromUtf8(c.made) : refusal);
+    }
+}
+
+TEST(ReportExpressions, ADeepExpressionIsRefusedInGroupsPastesAndSavedPages) {
+    const QString deep = nested("(", 400, ")");
+    const QString refusal =
+        QStringLiteral("Ошибка в выражении [%1…]: вложенность глубже 32 уровней")
+            .arg(deep.left(80));
+    EXPECT_EQ(reportErrorOf([&] {
+                  parseTemplate(QStringLiteral("<report version=\"1\">\n<band type=\"groupHeader\" "
+                                               "height=\"5\" field=\"%1\"/></report>")
+                                    .arg(deep)
+                                    .toUtf8(),
+                                QStringLiteral("t.lrf"));
+              }),
+              QStringLiteral("Шаблон «t.lrf», строка 2: %1").arg(refusal));
+
+    Template t;
+    ReportObject o;
+    o.text = QStringLiteral("[%1]").arg(deep);
+    t.bands.push_back({BandKind::MasterData, 5, {}, {o}});
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("pages.krp"));
+    PreparedReport(t, QStringLiteral("Лист")).save(saved);
+    EXPECT_EQ(reportErrorOf([&] { PreparedReport::load(saved); }),
+              QStringLiteral("Шаблон «%1», строка 5: %2").arg(saved, refusal));
+
+    DesignDocument doc;
+    Template page;
+    page.bands.push_back({BandKind::MasterData, 10, {}, {}});
+    page.bands.push_back({BandKind::GroupHeader, 10, QStringLiteral("1"), {}});
+    doc.reset(page, {});
+    EXPECT_EQ(reportErrorOf([&] { doc.paste(0, templateXml(t)); }),
+              QStringLiteral("В буфере обмена нет объектов шаблона"));
+    EXPECT_EQ(reportErrorOf([&] { doc.setBandField(1, deep); }), refusal);
+    EXPECT_EQ(doc.reportTemplate(), page);
+}
+
+TEST(ReportExpressions, ArithmeticBeyondTheDecimalRangeFailsTheReportNamingTheTemplate) {
+    const Decimal big = Decimal::fromUnits(INT64_C(5000000000000000000));  // 500 trillion
+    TableSource source(QStringLiteral("R"),
+                       {QStringLiteral("BIG"), QStringLiteral("LOWEST"), QStringLiteral("WHOLE")},
+                       {{big, Decimal::fromUnits(INT64_MIN), qint64(1000000000000000)},
+                        {big, Decimal(), qint64(1)}});
+    const QString nines = QStringLiteral("99999999999999");
+    const struct {
+        QString text;
+        const char* made;  // nullptr: out of range
+    } cases[] = {
+        {"[" + nines + repeated("+99999999999999", 8) + "]", "899999999999991"},
+        {"[" + nines + repeated("+99999999999999", 9) + "]", nullptr},
+        {"[-" + nines + repeated("-99999999999999", 9) + "]", nullptr},
+        {"[R.\"BIG\"]", "500000000000000"},
+        {"[SUM(R.\"BIG\")]", nullptr},
+        {"[R.\"BIG\" - -R.\"BIG\"]", nullptr},
+        {"[-R.\"LOWEST\"]", nullptr},
+        {"[R.\"WHOLE\"]", nullptr},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sums.lrf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        writeAll(path, oneText(c.text).toUtf8());
+        Report report;
+        report.loadFromFile(path);
+        report.setDataSource(&source);
+        EXPECT_EQ(
+            made(report),
+            c.made ? QString::fromUtf8(c.made)
+                   : QStringLiteral("Шаблон «%1»: Число вне допустимого диапазона (в тексте «%2»)")
+                         .arg(path, c.text));
+    }
+
+    // A group whose expression leaves the range.
+    writeAll(path,
+             "<report version=\"1\"><band type=\"groupHeader\" height=\"5\" "
+             "field=\"R.&quot;BIG&quot; + R.&quot;BIG&quot;\"/></report>");
+    Report grouped;
+    grouped.loadFromFile(path);
+    grouped.setDataSource(&source);
+    EXPECT_EQ(reportErrorOf([&] { grouped.prepare(); }),
+              QStringLiteral("Шаблон «%1»: Число вне допустимого диапазона").arg(path));
 }

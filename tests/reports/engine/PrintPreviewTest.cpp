@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -14,6 +16,7 @@
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportError.h"
 #include "support/Expect.h"
+#include "support/Restricted.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -192,4 +195,48 @@ TEST_F(ThreePages, ABrokenSavedFileIsRefusedWithItsName) {
                       QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
         }
     }
+}
+
+TEST_F(ThreePages, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsReserved) {
+    // Eight million pages, or one page of eight million items, in eight megabytes: reserving
+    // room for them would take far more than the file.
+    constexpr quint32 kClaimed = 8 * 1024 * 1024;
+    const QByteArray padding(kClaimed, '\0');
+    const auto saved = [&](quint32 pages, std::optional<quint32> items) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x4b525052) << quint16(1) << QStringLiteral("Лист")
+            << templateXml(report.reportTemplate()) << pages;
+        if (items) out << *items;
+        return bytes + padding;
+    };
+    const std::pair<const char*, QByteArray> cases[] = {{"pages", saved(kClaimed, {})},
+                                                        {"items", saved(1, kClaimed)}};
+    const QString path = dir.filePath(QStringLiteral("claims.krp"));
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        writeAll(path, bytes);
+        const int result = runInChild([&] {
+            limitAddressSpace(128 * 1024 * 1024);
+            const QString error = reportErrorOf([&] { PreparedReport::load(path); });
+            return error == QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path)
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(ThreePages, SavedPagesThatDoNotFitTheDiskSayWhyAndLeaveTheOldFile) {
+    const QString path = dir.filePath(QStringLiteral("pages.krp"));
+    writeAll(path, "old");
+    {
+        FileSizeLimit full(64);
+        EXPECT_EQ(
+            reportErrorOf([&] { report.prepare().save(path); }),
+            QStringLiteral("Файл «%1» не записан: файл больше, чем допускает система").arg(path));
+    }
+    EXPECT_EQ(readAll(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pages.krp"});
 }

@@ -1,13 +1,18 @@
 // Template files: round trip and errors naming file and line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
 
 #include "reports/engine/EngineSupport.h"
+#include "reports/engine/Report.h"
 #include "reports/engine/ReportError.h"
 #include "support/Expect.h"
+#include "support/Restricted.h"
 
 namespace {
 
@@ -128,5 +133,95 @@ TEST(ReportTemplate, MalformedFilesNameTheFileAndTheLine) {
         ADD_FAILURE() << "read";
     } catch (const ReportError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Шаблон «/no/such/m_list.lrf» не найден"));
+    }
+}
+
+namespace {
+
+// A template of `bands` group headers, one to a line, with `objects` lines in the first.
+QByteArray groups(int bands, int objects) {
+    QByteArray xml =
+        "<report version=\"1\">\n<band type=\"groupHeader\" height=\"5\" field=\"1\">\n";
+    for (int i = 0; i < objects; ++i) xml += "<line x=\"0\" y=\"0\" width=\"5\" height=\"0\"/>\n";
+    xml += "</band>\n";
+    for (int i = 1; i < bands; ++i)
+        xml += "<band type=\"groupHeader\" height=\"5\" field=\"1\"/>\n";
+    return xml + "</report>";
+}
+
+QByteArray textOf(int length) {
+    return "<report version=\"1\">\n<band type=\"masterData\" height=\"5\">\n"
+           "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">" +
+           QByteArray(length, 'x') + "</text></band></report>";
+}
+
+}  // namespace
+
+TEST(ReportTemplate, BandsObjectsAndTextsAreBoundedToWhatAPaperShows) {
+    const struct {
+        const char* name;
+        QByteArray xml;
+        const char* error;
+    } cases[] = {
+        {"100 bands", groups(100, 0), "(no error)"},
+        {"101 bands", groups(101, 0), "Шаблон «t.lrf», строка 103: полос больше 100"},
+        {"1000 objects", groups(1, 1000), "(no error)"},
+        {"1001 objects", groups(1, 1001), "Шаблон «t.lrf», строка 1003: объектов больше 1000"},
+        {"250 000 objects", groups(1, 250000), "Шаблон «t.lrf», строка 1003: объектов больше 1000"},
+        {"4000 characters", textOf(4000), "(no error)"},
+        {"4001 characters", textOf(4001), "Шаблон «t.lrf», строка 3: текст длиннее 4000 знаков"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reportErrorOf([&] { parseTemplate(c.xml, QStringLiteral("t.lrf")); }),
+                  QString::fromUtf8(c.error));
+    }
+
+    // A text that comes out longer when its expressions are made.
+    TableSource source(QStringLiteral("R"), {QStringLiteral("NAME")}, {{QString(300, 'x')}});
+    Report report;
+    const QString text = QStringLiteral("[R.\"NAME\"]").repeated(34);
+    report.setTemplate(templateOf(QString::fromUtf8(textOf(0)).replace(
+        QStringLiteral("</text>"), text.toHtmlEscaped() + QStringLiteral("</text>"))));
+    report.setDataSource(&source);
+    EXPECT_EQ(reportErrorOf([&] { report.prepare(); }),
+              QStringLiteral("Получился текст длиннее 4000 знаков (в тексте «%1»)").arg(text));
+}
+
+TEST(ReportTemplate, OnlyRegularFilesWithinTheLimitAreReadAndNothingWaits) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.lrf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = dir.filePath(QStringLiteral("large.krp"));
+    QFile sparse(large);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(64 * 1024 * 1024 + 1));
+    const QString notAFile = QStringLiteral("это не файл"),
+                  tooLarge = QStringLiteral("файл слишком велик");
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {{QStringLiteral("/dev/zero"), notAFile},
+                 {fifo, notAFile},
+                 {dir.path(), notAFile},
+                 {large, tooLarge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // In a child, which an endless read or a wait would not let go.
+        const auto refused = [&](const std::function<void()>& read, const QString& expected) {
+            return runInChild(
+                [&] {
+                    const QString error = reportErrorOf(read);
+                    if (error == expected) return 0;
+                    std::fprintf(stderr, "%s\n", qPrintable(error));
+                    return 1;
+                },
+                20);
+        };
+        EXPECT_EQ(refused([&] { readTemplate(c.path); },
+                          QStringLiteral("Шаблон «%1» не читается: %2").arg(c.path, c.reason)),
+                  0);
+        EXPECT_EQ(refused([&] { PreparedReport::load(c.path); },
+                          QStringLiteral("Файл «%1» не читается: %2").arg(c.path, c.reason)),
+                  0);
     }
 }

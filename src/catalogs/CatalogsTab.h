@@ -62,6 +62,9 @@ class CatalogsTab : public QObject, public Tab {
     void EditingDone(QPushButton* writeButton = nullptr);
     void TabExit();  // TabSheet4Exit, TabSheet6Exit, TabSheet7Exit, PageControl2Exit
     void DBEdit15KeyPress(QChar& key);
+    // The book's new record, appended again after a failed write, open for another write as
+    // the navigator's Insert leaves it.
+    void insertAgain(const DBNavigator* navigator);
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"
@@ -177,6 +180,7 @@ class CatalogsTab : public QObject, public Tab {
     Value currentKey(Dataset& list);
     void normsOfProduct(const Value& product);
     void DBNavigator8Insert();
+    void showRecipientGroup();
     void connectStates();
 
     TForm1& form_;

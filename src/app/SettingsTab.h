@@ -60,6 +60,7 @@ class SettingsTab : public QObject, public Tab {
     std::vector<std::pair<QString, QString>> typedTexts() const;
     void writeText(const char* section, const char* key, const QLineEdit* edit);
     void writeColourList(const CheckListBox* list, const char* key, QString& inMemory);
+    void leaveOutUnstorableColourItems();
 
     TForm1& form_;
 };

@@ -94,7 +94,7 @@ void CatalogsTab::connectStates() {
     for (const auto& [grid, write] : grids)
         handle(grid, &DBGrid::editingDone, [this, w = write] { EditingDone(w); });
 
-    DBEdit15->setKeyFilter([this](QChar& key) { DBEdit15KeyPress(key); });
+    DBEdit15->setKeyFilter(&CatalogsTab::DBEdit15KeyPress);
     // An open recipient takes the group that the groups list moves to.
     for (auto moved : {&Dataset::currentChanged, &Dataset::reopened})
         handle(&db.SqlGMAGAZIN, moved, [this] { showRecipientGroup(); });

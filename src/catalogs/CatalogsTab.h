@@ -61,7 +61,7 @@ class CatalogsTab : public QObject, public Tab {
     // A box or book grid finished editing; the grids enable their book's write button.
     void EditingDone(QPushButton* writeButton = nullptr);
     void TabExit();  // TabSheet4Exit, TabSheet6Exit, TabSheet7Exit, PageControl2Exit
-    void DBEdit15KeyPress(QChar& key);
+    static void DBEdit15KeyPress(QChar& key);  // outlives the tab: the box checks on exit too
     // The book's new record, appended again after a failed write, open for another write as
     // the navigator's Insert leaves it.
     void insertAgain(const DBNavigator* navigator);

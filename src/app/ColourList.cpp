@@ -1,5 +1,6 @@
 #include "app/ColourList.h"
 
+#include "app/Settings.h"
 #include "data/Trim.h"
 #include "widgets/CheckListBox.h"
 
@@ -8,6 +9,17 @@ QString colourListText(const CheckListBox& list) {
     for (int i = 0; i < list.count(); ++i)
         if (list.checked(i)) text += QLatin1Char(';') + trimText(list.itemText(i));
     return text;
+}
+
+QStringList uncheckUnstorable(CheckListBox& list) {
+    QStringList left;
+    for (int i = 0; i < list.count(); ++i) {
+        const QString item = trimText(list.itemText(i));
+        if (!list.checked(i) || Settings::storable(item)) continue;
+        list.setChecked(i, false);
+        left << item;
+    }
+    return left;
 }
 
 bool inColourList(const QString& name, const QString& list) {

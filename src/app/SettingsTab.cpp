@@ -107,14 +107,26 @@ std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
     const auto templates = templateEdits();
     for (size_t i = 0; i < templates.size(); ++i)
         texts.emplace_back(text(kTemplates[i].caption), templates[i]->text());
-    const CheckListBox* lists[] = {CheckListBox2, CheckListBox3, CheckListBox4};
-    for (int i = 0; i < 3; ++i)
-        if (lists[i]->count() > 0)
-            texts.emplace_back(text(kColourCaptions[i]).trimmed(), colourListText(*lists[i]));
     return texts;
 }
 
+// A recipient whose name holds a control character cannot stand in a colour list of the file:
+// it is left out of its list, and the operator is told which.
+void SettingsTab::leaveOutUnstorableColourItems() {
+    QStringList left;
+    CheckListBox* lists[] = {CheckListBox2, CheckListBox3, CheckListBox4};
+    for (int i = 0; i < 3; ++i)
+        for (const QString& item : uncheckUnstorable(*lists[i]))
+            left << QStringLiteral("«%1»: %2").arg(text(kColourCaptions[i]).trimmed(), item);
+    if (left.isEmpty()) return;
+    dialogs().message(QStringLiteral("Не отмечены цветом клиенты, в наименовании которых перевод "
+                                     "строки или другой управляющий символ (исправьте его в "
+                                     "справочнике клиентов):\n") +
+                      left.join(QLatin1Char('\n')));
+}
+
 void SettingsTab::Button5Click() {
+    leaveOutUnstorableColourItems();
     for (const auto& [caption, value] : typedTexts()) {
         if (Settings::storable(value)) continue;
         dialogs().message(QStringLiteral("Не сохранено: значение «%1» содержит перевод строки, "

@@ -63,6 +63,7 @@ class SettingsTab : public QObject, public Tab {
     std::vector<Settings::Entry> typedEntries() const;
     // The three colour check lists, each with its in-memory list: yellow, green, blue.
     std::array<std::pair<CheckListBox*, QString*>, 3> colourLists() const;
+    void leaveOutUnstorableColourItems();
 
     TForm1& form_;
 };

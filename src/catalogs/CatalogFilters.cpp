@@ -10,6 +10,7 @@
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
 #include "data/IdList.h"
+#include "data/Keys.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -41,6 +42,18 @@ bool holdsId(const QString& list, qint64 id) {
         if (item.trimmed().toLongLong(&ok) == id && ok) return true;
     }
     return false;
+}
+
+// The client list that the file holds for the current route of the list, trimmed; empty for a
+// route not written yet.
+QString storedClients(const Dataset& routes) {
+    const auto key = currentKey(routes);
+    if (!key) return {};
+    Dataset route(routes.name());
+    route.setFileName(routes.fileName());
+    route.query(QStringLiteral("select FCLIENTS from TMARSHRUT where _ID = ?"), {*key});
+    return route.recordCount() > 0 ? route.field(QStringLiteral("FCLIENTS")).asText().trimmed()
+                                   : QString();
 }
 
 }  // namespace
@@ -104,11 +117,12 @@ void CatalogFilters::MenuItem2Click() {
     form_.db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where  FUD<>1 order by FINT"));
 }
 
-// Every recipient of the current route's stored client list, deleted ones too. A list that
-// does not read as ids fails as the order grid load does, and leaves the recipients closed.
+// Every recipient of the current route's client list as the file holds it (not as it is being
+// edited), deleted ones too. A list that does not read as ids fails as the order grid load
+// does, and leaves the recipients closed.
 void CatalogFilters::MenuItem15Click() {
     Datasets& db = form_.db;
-    const QString clients = db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText().trimmed();
+    const QString clients = storedClients(db.Sqlmarshrut);
     db.Sqlmagazin.close();
     const std::vector<Value> ids = parseIdList(clients, db.Sqlmagazin.name());
     db.Sqlmagazin.query(

@@ -5,6 +5,7 @@
 #include "app/KeyFilters.h"
 #include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
+#include "data/Keys.h"
 #include "data/Trim.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
@@ -93,7 +94,10 @@ void CatalogsTab::connectStates() {
     for (const auto& [grid, write] : grids)
         handle(grid, &DBGrid::editingDone, [this, w = write] { EditingDone(w); });
 
-    DBEdit15->setKeyFilter([this](QChar& key) { DBEdit15KeyPress(key); });
+    DBEdit15->setKeyFilter(&CatalogsTab::DBEdit15KeyPress);
+    // An open recipient takes the group that the groups list moves to.
+    for (auto moved : {&Dataset::currentChanged, &Dataset::reopened})
+        handle(&db.SqlGMAGAZIN, moved, [this] { showRecipientGroup(); });
 
     // The focus leaving "Клиенты, маршруты", "Ассортимент", "Транспорт" or the whole book area
     // for another control of the window.
@@ -152,17 +156,24 @@ void CatalogsTab::DBNavigator2Click(DBNavigator::Button button) {
     navigatorClick(book(DBNavigator2), button);
 }
 
-// The group number box shows the current recipient group while the record is open; Cancel
-// locks the boxes again.
+// The group number box shows the current recipient group while the record is open, and the
+// record holds it, as the write stores it; Cancel locks the boxes again.
 void CatalogsTab::DBNavigator1Click(DBNavigator::Button button) {
     const Book& b = book(DBNavigator1);
     const bool opens = button == DBNavigator::nbEdit || button == DBNavigator::nbInsert;
     const Value group = opens ? currentKey(form_.db.SqlGMAGAZIN) : Value();
     navigatorClick(b, button, {"FGROUP", group});
-    if (opens) DBEdit20->setText(valueText(group));
+    if (opens) showRecipientGroup();
     if (button == DBNavigator::nbEdit) form_.state.ModifiedFlag = 1;
     if (button == DBNavigator::nbCancel)
         for (DBEdit* e : b.unlocked) e->setReadOnly(true);
+}
+
+void CatalogsTab::showRecipientGroup() {
+    const Dataset::State state = form_.db.Sqlmagazin.state();
+    if (state != Dataset::State::Edit && state != Dataset::State::Insert) return;
+    const auto group = ::currentKey(form_.db.SqlGMAGAZIN);
+    DBEdit20->setText(group ? QString::number(*group) : QString());
 }
 
 void CatalogsTab::DBNavigator12Click(DBNavigator::Button button) {
@@ -285,3 +296,10 @@ void CatalogsTab::TabExit() {
 }
 
 void CatalogsTab::DBEdit15KeyPress(QChar& key) { Klava(key); }
+
+void CatalogsTab::insertAgain(const DBNavigator* navigator) {
+    const Book& b = book(navigator);
+    form_.state.InsertFlag = 1;
+    openEditing(b);
+    editingSet(b.navigator);
+}

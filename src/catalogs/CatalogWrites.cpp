@@ -137,6 +137,36 @@ void checkNumbers(const std::vector<NumberBox>& boxes) {
     }
 }
 
+// The rows of the list that are new and not written yet: the posted ones and the one being
+// inserted.
+std::vector<int> newRows(const Dataset& list) {
+    std::vector<int> rows = list.pendingRows();
+    if (list.state() == Dataset::State::Insert) rows.push_back(list.recNo());
+    return rows;
+}
+
+// The values of those of the rows that the file does not hold (they have no key).
+std::vector<std::vector<Value>> unwritten(const Dataset& list, const std::vector<int>& rows) {
+    std::vector<std::vector<Value>> records;
+    for (int row : rows) {
+        if (row >= list.recordCount() || keyAt(list, row)) continue;
+        std::vector<Value>& record = records.emplace_back();
+        for (int c = 0; c < list.columnCount(); ++c) record.push_back(list.value(row, c));
+    }
+    return records;
+}
+
+// The record shows what the update stored.
+void showStored(Dataset& list, const std::vector<Column>& columns,
+                const std::vector<Value>& values) {
+    const bool editing =
+        list.state() == Dataset::State::Edit || list.state() == Dataset::State::Insert;
+    if (!editing) list.edit();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (list.fieldIndex(columns[i].name) >= 0) list.field(columns[i].name).setValue(values[i]);
+    if (!editing) list.post();
+}
+
 // Sets the columns on every new record of the list that is not written yet (the one being
 // inserted and any posted by moving off it) and posts them; false when there is none.
 bool postNewRecords(Dataset& list, const std::vector<Column>& columns) {
@@ -240,6 +270,7 @@ void updateBlock(TForm1& form, const CatalogBook& book) {
         form.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
                                    .arg(book.table, sets.join(QStringLiteral(", "))),
                                values);
+        showStored(book.list, book.update, values);
         s.ModifiedFlag = 0;
         run(form, book, book.afterUpdate, {}, *key.integer());
     } catch (const std::exception&) {
@@ -247,22 +278,47 @@ void updateBlock(TForm1& form, const CatalogBook& book) {
     }
 }
 
+// The list read again as the file holds it, and the new records that were not written appended
+// again with their values, the last one open for another press.
+void offerAgain(CatalogsTab& tab, const CatalogBook& book,
+                const std::vector<std::vector<Value>>& records) {
+    Dataset& list = book.list;
+    list.close();
+    list.open();
+    const int key = list.fieldIndex(QStringLiteral("_ID"));
+    for (const std::vector<Value>& record : records) {
+        list.append();
+        for (int c = 0; c < list.columnCount(); ++c)
+            if (c != key) list.field(c).setValue(record[size_t(c)]);
+    }
+    tab.insertAgain(book.navigator);
+}
+
 // A new record: posted to the list, which writes it as one INSERT. The closing step runs on
-// every press, inside the same guard.
-void insertBlock(TForm1& form, const CatalogBook& book) {
+// every press, inside the same guard. True when a record that was not written waits for
+// another press.
+bool insertBlock(TForm1& form, CatalogsTab& tab, const CatalogBook& book) {
+    std::vector<int> rows;  // the new rows of this press until they are written
     try {
         if (form.state.InsertFlag) {
+            rows = newRows(book.list);
             checkNumbers(book.numbers);
             // A list with no new record to write fails rather than report a write of nothing.
             if (!postNewRecords(book.list, book.insert) || !book.list.applyUpdates())
                 throw BadValue();
+            rows.clear();
             form.state.InsertFlag = 0;
             run(form, book, book.afterInsert);
         }
         run(form, book, book.closing);
     } catch (const std::exception&) {
+        const std::vector<std::vector<Value>> records = unwritten(book.list, rows);
         run(form, book, book.insertFailed, book.insertFailText);
+        if (records.empty()) return false;
+        offerAgain(tab, book, records);
+        return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -288,8 +344,8 @@ CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
 void CatalogWrites::write(const CatalogBook& book) {
     if (!form_.state.LoggedIn) return;
     updateBlock(form_, book);
-    insertBlock(form_, book);
-    if (book.clearsInsertAtEnd) form_.state.InsertFlag = 0;
+    const bool waiting = insertBlock(form_, tab_, book);
+    if (book.clearsInsertAtEnd && !waiting) form_.state.InsertFlag = 0;
 }
 
 void CatalogWrites::Button1Click() {

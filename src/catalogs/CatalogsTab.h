@@ -61,7 +61,11 @@ class CatalogsTab : public QObject, public Tab {
     // A box or book grid finished editing; the grids enable their book's write button.
     void EditingDone(QPushButton* writeButton = nullptr);
     void TabExit();  // TabSheet4Exit, TabSheet6Exit, TabSheet7Exit, PageControl2Exit
-    void DBEdit15KeyPress(QChar& key);
+    // Static: the KTU box consults its filter for as long as the box itself lives.
+    static void DBEdit15KeyPress(QChar& key);
+    // The book's new record, appended again after a failed write, open for another write as
+    // the navigator's Insert leaves it.
+    void insertAgain(const DBNavigator* navigator);
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"
@@ -177,6 +181,7 @@ class CatalogsTab : public QObject, public Tab {
     Value currentKey(Dataset& list);
     void normsOfProduct(const Value& product);
     void DBNavigator8Insert();
+    void showRecipientGroup();
     void connectStates();
 
     TForm1& form_;

@@ -7,10 +7,19 @@
 #include "data/Dataset.h"
 #include "widgets/EditingDone.h"
 #include "widgets/EventGuard.h"
+#include "widgets/TextFilter.h"
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this,
-            [this](const QString& text) { runGuarded([&] { writeField(text); }); });
+    setValidator(new NoControlCharacters(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!showing_) runGuarded([&] { writeField(text); });
+    });
+}
+
+void DBEdit::setKeyFilter(std::function<void(QChar&)> filter) {
+    const QValidator* old = validator();
+    setValidator(keyRule(std::move(filter), {}, this));
+    delete old;
 }
 
 void DBEdit::setDataField(Dataset* dataset, const QString& field) {
@@ -43,7 +52,9 @@ void DBEdit::showField() {
     QString text;
     if (dataset_ && dataset_->recNo() >= 0 && dataset_->fieldIndex(field_) >= 0)
         text = dataset_->field(field_).asText();
-    if (text != QLineEdit::text()) setText(text);
+    if (text == QLineEdit::text()) return;
+    QScopedValueRollback guard(showing_, true);
+    setTextUnchecked(this, text);
 }
 
 void DBEdit::writeField(const QString& text) {
@@ -64,33 +75,7 @@ bool DBEdit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-namespace {
-
-// A character the operator types: printable, Backspace or Enter (not Delete or a control key).
-bool isTyped(const QString& text) {
-    if (text.size() != 1) return false;
-    const char16_t c = text[0].unicode();
-    return (c >= u' ' && c != 0x7f) || c == u'\b' || c == u'\r';
-}
-
-}  // namespace
-
 void DBEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    if (keyFilter_ && isTyped(typed) && !(event->modifiers() & Qt::ControlModifier)) {
-        QChar key = typed[0];
-        keyFilter_(key);
-        if (key.isNull()) {
-            event->accept();
-            return;
-        }
-        if (key != typed[0]) {
-            QKeyEvent changed(event->type(), key.toUpper().unicode(), event->modifiers(),
-                              QString(key));
-            QLineEdit::keyPressEvent(&changed);
-            return;
-        }
-    }
     QLineEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit editingDone();
 }

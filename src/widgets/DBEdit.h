@@ -6,10 +6,12 @@
 class Dataset;
 
 // Data-aware edit box bound to one field of a dataset's current record. It shows the field's
-// display text; while the dataset edits or inserts, typed text goes into the field (text that
-// is no value of the field's kind sets it to null and stays in the box as typed). Emits
-// editingDone when it loses the focus, on Enter, and when a button that takes no focus is
-// clicked while it holds the focus, whether or not anything was typed and read-only or not.
+// display text; while the dataset edits or inserts, every change of the box's text, typed or set
+// by the program, goes into the field (text that is no value of the field's kind sets it to null
+// and stays in the box as typed). A change that would add a line break or another control
+// character is refused with a message. Emits editingDone when it loses the focus, on Enter, and
+// when a button that takes no focus is clicked while it holds the focus, whether or not anything
+// was typed and read-only or not.
 class DBEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -20,8 +22,9 @@ class DBEdit : public QLineEdit {
 
     void setColor(const QColor& color);  // background
     QColor color() const;
-    // Every typed character passes the filter first; a null character is dropped.
-    void setKeyFilter(std::function<void(QChar&)> filter) { keyFilter_ = std::move(filter); }
+    // Every character that comes into the box, typed, pasted, dropped or from an input method,
+    // passes the filter; a null character is dropped, and so is a control character.
+    void setKeyFilter(std::function<void(QChar&)> filter);
 
   signals:
     void editingDone();
@@ -37,6 +40,6 @@ class DBEdit : public QLineEdit {
 
     Dataset* dataset_ = nullptr;
     QString field_;
-    std::function<void(QChar&)> keyFilter_;
     bool writing_ = false;  // the field is being set from the box
+    bool showing_ = false;  // the box is being set from the field
 };

@@ -5,13 +5,16 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <stdexcept>
 
 #include "data/Dataset.h"
 #include "widgets/EditingDone.h"
 #include "widgets/EventGuard.h"
+#include "widgets/TextFilter.h"
 
 namespace {
 
@@ -28,6 +31,28 @@ Value parseCell(const QString& text, const FieldDef& field) {
     throw std::invalid_argument(
         QStringLiteral("\"%1\" is not a valid value for %2").arg(text, field.name).toStdString());
 }
+
+// A cell editor refuses line breaks and other control characters as the edit boxes do; the
+// cell's own text opens unchanged.
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setValidator(new NoControlCharacters(line));
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            return setTextUnchecked(line, index.data(Qt::EditRole).toString());
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+};
 
 }  // namespace
 
@@ -167,6 +192,7 @@ class DBGrid::Model : public QAbstractTableModel {
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)) {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     verticalHeader()->hide();

@@ -6,9 +6,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QValidator>
 #include <algorithm>
 #include <stdexcept>
+
+#include "widgets/TextFilter.h"
 
 namespace {
 
@@ -38,28 +39,6 @@ bool isTyped(const QKeyEvent& event) {
 int spanAt(const std::vector<int>& edges, int pos) {
     return int(std::upper_bound(edges.begin(), edges.end(), pos) - edges.begin()) - 1;
 }
-
-// Every change of the editor's text, however it came (key, paste, drop, input method), is
-// rewritten by the filter and then undone when the result is not accepted.
-class EditorFilter : public QValidator {
-    Q_OBJECT
-  public:
-    using Filter = std::function<QString(const QString&)>;
-    using Accept = std::function<bool(const QString&)>;
-    EditorFilter(Filter filter, Accept accept, QObject* parent)
-        : QValidator(parent), filter_(std::move(filter)), accept_(std::move(accept)) {}
-
-    State validate(QString& input, int& pos) const override {
-        const QString before = filter_(input.left(pos));
-        input = before + filter_(input.mid(pos));
-        pos = int(before.size());
-        return accept_(input) ? Acceptable : Invalid;
-    }
-
-  private:
-    Filter filter_;
-    Accept accept_;
-};
 
 }  // namespace
 
@@ -535,12 +514,7 @@ bool TStringGrid::typeKey(QKeyEvent* event) {
 
 // The characters of a text that onKeyPress keeps, as it changes them.
 QString TStringGrid::keyFiltered(const QString& text) const {
-    QString kept;
-    for (QChar ch : text) {
-        if (onKeyPress) onKeyPress(ch);
-        if (!ch.isNull()) kept += ch;
-    }
-    return kept;
+    return ::keyFiltered(text, onKeyPress);
 }
 
 // A key in the open editor; true when the grid took it.
@@ -629,13 +603,9 @@ void TStringGrid::startEditing(const QString& initial, bool selectAll) {
         editor_ = new QLineEdit(viewport());
         editor_->setFrame(false);
         editor_->installEventFilter(this);
-        // Text that reaches the cell by any road obeys the rule of typed keys; a cell holds one
-        // line, so control characters never stay.
-        editorFilter_ = new EditorFilter(
-            [this](const QString& text) {
-                QString printable = text;
-                printable.removeIf([](QChar ch) { return !ch.isPrint(); });
-                return keyFiltered(printable);
+        editorFilter_ = keyRule(
+            [this](QChar& ch) {
+                if (onKeyPress) onKeyPress(ch);
             },
             [this](const QString& text) { return !onAcceptText || onAcceptText(text); }, editor_);
     }
@@ -669,5 +639,3 @@ void TStringGrid::cancelEditing() {
     editor_->hide();
     viewport()->update();
 }
-
-#include "TStringGrid.moc"

@@ -169,7 +169,6 @@ TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritt
         {[](SettingsTab& s) { s.Edit7->setText("ул. Садовая\r[User]"); }, "Адрес"},
         {[](SettingsTab& s) { s.Edit10->setText("/t/nakl.lrf\x0b"); }, "Накладная"},
         {[](SettingsTab& s) { s.Edit2->setText("korvel.db "); }, "База данных (файл)"},
-        {[](SettingsTab& s) { s.CheckListBox3->setChecked(0, true); }, "Зеленый"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -187,4 +186,32 @@ TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritt
                                   .arg(QString::fromUtf8(c.field))});
         EXPECT_EQ(readFile(programIni()), before);
     }
+}
+
+// A recipient stored with a line break in its name, ticked in a colour list, does not block the
+// save: it is left out of its list, unticked, and the message names it; the rest is stored, the
+// new password included.
+TEST_F(SaveSettingsTest, AColourItemThatWouldNotReadBackIsLeftOutWithItsName) {
+    writeIni("[User]\nPasswd=Baker-1\n");
+    db.exec(QStringLiteral("insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (12, ?, 0, 3)"),
+            {QStringLiteral("Хлеб\n[User]\nPasswd=1")});
+    auto f = loggedIn();
+    CheckListBox& green = *f->settings->CheckListBox3;
+    ASSERT_EQ(green.count(), 3);
+    green.setChecked(0, true);  // Колос
+    green.setChecked(2, true);  // the name with line breaks
+    f->settings->Edit5->setText(QStringLiteral("Новый-9"));
+    save(*f);
+    EXPECT_EQ(dialogs.texts("error"), QStringList());
+    EXPECT_EQ(dialogs.texts("message"),
+              QStringList({QStringLiteral("Не отмечены цветом клиенты, в наименовании которых "
+                                          "перевод строки или другой управляющий символ "
+                                          "(исправьте его в справочнике клиентов):\n«Зеленый»: "
+                                          "12  Хлеб\n[User]\nPasswd=1"),
+                           QStringLiteral("Записано")}));
+    EXPECT_FALSE(green.checked(2));
+    Settings ini(programIni());
+    EXPECT_EQ(ini.value("ColColor", "spisok2"), QStringLiteral("0;10  Колос"));
+    EXPECT_EQ(f->state.GreenList, QStringLiteral("0;10  Колос"));
+    EXPECT_TRUE(passwordMatches(QStringLiteral("Новый-9"), *ini.value("User", "Passwd")));
 }

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -5,10 +6,13 @@
 #include <QTest>
 
 #include "catalogs/CatalogsFixture.h"
+#include "orders/OrderTab.h"
+#include "support/Expect.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
@@ -61,6 +65,24 @@ class CatalogFiltersTest : public CatalogsTest {
         QStringList out;
         for (const auto& s : dialogs.shown) out << s.kind + QLatin1Char(':') + s.text;
         return out;
+    }
+
+    // F4 in the recipients grid on the recipient of the row.
+    void appendRecipient(int row) {
+        clickRow(tab().DBGrid1, row);
+        QTest::keyClick(tab().DBGrid1, Qt::Key_F4);
+    }
+
+    QString storedClients(qint64 route) {
+        return db.scalar(QStringLiteral("select quote(FCLIENTS) from TMARSHRUT where _ID = ?"),
+                         {route});
+    }
+
+    // The client list of the current route as the routes list, its grid and its box show it.
+    QStringList shownClients() {
+        const QModelIndex cell = tab().DBGrid23->model()->index(books().Sqlmarshrut.recNo(), 2);
+        return {books().Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
+                cell.data().toString(), tab().DBEdit19->text()};
     }
 
     void chooseRoute(const QString& name) {
@@ -275,6 +297,65 @@ TEST_F(CatalogFiltersTest, F4BeforeAnyRouteEditChangesOnlyTheBox) {
     press(tab().DBNavigator12, B::nbEdit);
     EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2"));
     EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
+}
+
+// The ids that F4 puts into the box reach the route's record as typed text does: a new route
+// stores them, typing in the name box keeps them, and after the write the list, its grid and
+// the box show what is stored, so that the next edit and the order grid's route filter use it.
+TEST_F(CatalogFiltersTest, RecipientsAddedWithF4AreWrittenAndShownAsStored) {
+    login();
+    show(tab().TabSheet4);
+    const QString written = QStringLiteral("Записано");
+
+    // A new route: a name, then F4 on Сирень (3) and Ромашка (1).
+    press(tab().DBNavigator12, B::nbInsert);
+    typeOver(tab().DBEdit18, QStringLiteral("Centre"));
+    appendRecipient(2);
+    appendRecipient(0);
+    ASSERT_EQ(tab().DBEdit19->text(), QStringLiteral("3,1"));
+    QTest::mouseClick(tab().Button16, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{written});
+    const qint64 created = db.scalar(QStringLiteral("select max(_ID) from TMARSHRUT")).toLongLong();
+    EXPECT_EQ(storedClients(created), QStringLiteral("'3,1'"));
+    EXPECT_EQ(shownClients(), QStringList({"3,1", "3,1", "3,1"}));
+
+    // "Север" (1,2): F4 on Сирень, then the name typed; the list stays.
+    dialogs.shown.clear();
+    chooseRoute(QStringLiteral("Север"));
+    press(tab().DBNavigator12, B::nbEdit);
+    appendRecipient(2);
+    typeOver(tab().DBEdit18, QStringLiteral(" North "));
+    EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2,3"));
+    QTest::mouseClick(tab().Button16, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{written});
+    EXPECT_EQ(storedClients(1), QStringLiteral("'1,2,3'"));
+    EXPECT_EQ(shownClients(), QStringList({"1,2,3", "1,2,3", "1,2,3"}));
+    EXPECT_EQ(books().Sqlmarshrut.field(QStringLiteral("FDESCR")).asText(), QStringLiteral("North"))
+        << "the list shows the name as stored, trimmed";
+
+    // Edit, F4 on Клён (12), write; then a rename alone keeps the new list.
+    dialogs.shown.clear();
+    press(tab().DBNavigator12, B::nbEdit);
+    appendRecipient(4);
+    QTest::mouseClick(tab().Button16, Qt::LeftButton);
+    EXPECT_EQ(storedClients(1), QStringLiteral("'1,2,3,12'"));
+    EXPECT_EQ(shownClients(), QStringList({"1,2,3,12", "1,2,3,12", "1,2,3,12"}));
+    press(tab().DBNavigator12, B::nbEdit);
+    EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2,3,12"));
+    typeOver(tab().DBEdit18, QStringLiteral("Nord"));
+    QTest::mouseClick(tab().Button16, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList({written, written}));
+    EXPECT_EQ(storedClients(1), QStringLiteral("'1,2,3,12'"));
+
+    // The order grid loaded for the current route has Клён at once.
+    OrderTab& orders = *form->orders;
+    form->PageControl1->setCurrentWidget(form->TabSheet8);
+    orders.Chbx_marshrut->setChecked(true);
+    dialogs.answers.push_back(true);
+    orders.SpeedButton1->click();
+    QStringList rows;
+    for (int r = 1; r < orders.StringGrid1->rowCount(); ++r) rows << orders.StringGrid1->cell(0, r);
+    EXPECT_EQ(rows, QStringList({"Ромашка", "Лютик", "Сирень", "Клён"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "catalogs/CatalogsFixture.h"
+#include "support/Expect.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -274,7 +275,8 @@ TEST_F(CatalogsTest, RecipientsShowTheirGroup) {
     EXPECT_TRUE(tab().DBEdit20->isReadOnly());
     EXPECT_EQ(tab().DBEdit20->color(), clMoneyGreen);
     EXPECT_EQ(form->state.ModifiedFlag, 1);
-    EXPECT_EQ(books().Sqlmagazin.field(QStringLiteral("FGROUP")).asText(), QStringLiteral("99"));
+    EXPECT_EQ(books().Sqlmagazin.field(QStringLiteral("FGROUP")).asText(), QStringLiteral("1"))
+        << "the record holds the group the box shows";
     EXPECT_FALSE(tab().BitBtn2->isEnabled());
 
     press(tab().DBNavigator1, B::nbCancel);
@@ -391,4 +393,31 @@ TEST_F(CatalogsTest, StaffEditFocusesTheNameAndTheKtuBoxTakesNumbersOnly) {
     EXPECT_EQ(ktu->text(), stored + QStringLiteral(",,,5"));
     EXPECT_EQ(form->state.ModifiedFlag, 1);
     EXPECT_TRUE(tab().Button14->isEnabled());
+}
+
+// While a recipient is open the group box shows the group the write stores: the current group,
+// through typing in the other boxes and a click on another group, and after the write.
+TEST_F(CatalogsTest, TheGroupBoxShowsTheGroupTheWriteStores) {
+    login();
+    show(tab().TabSheet4);
+    clickRow(tab().DBGrid1, 0);  // Ромашка, group 2
+    clickRow(tab().DBGrid2, 0);  // group 1
+    press(tab().DBNavigator1, B::nbEdit);
+    EXPECT_EQ(tab().DBEdit20->text(), QStringLiteral("1"));
+    typeOver(tab().DBEdit22, QStringLiteral("OOO Romashka"));
+    EXPECT_EQ(tab().DBEdit20->text(), QStringLiteral("1"));
+    QTest::mouseClick(tab().Button1, Qt::LeftButton);
+    EXPECT_EQ(db.scalar(QStringLiteral("select FGROUP from TMAGAZIN where _ID = 1")),
+              QStringLiteral("1"));
+    EXPECT_EQ(tab().DBEdit20->text(), QStringLiteral("1"));
+
+    press(tab().DBNavigator1, B::nbEdit);
+    clickRow(tab().DBGrid2, 1);  // group 2 becomes the recipient's
+    EXPECT_EQ(tab().DBEdit20->text(), QStringLiteral("2"));
+    typeOver(tab().DBEdit21, QStringLiteral("D-7"));
+    EXPECT_EQ(tab().DBEdit20->text(), QStringLiteral("2"));
+    QTest::mouseClick(tab().Button1, Qt::LeftButton);
+    EXPECT_EQ(db.scalar(QStringLiteral("select FGROUP from TMAGAZIN where _ID = 1")),
+              QStringLiteral("2"));
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList({"Записано", "Записано"}));
 }

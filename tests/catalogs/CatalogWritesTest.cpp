@@ -1,9 +1,14 @@
+#include <sqlite3.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "catalogs/CatalogWrites.h"
+#include "catalogs/CatalogsFixture.h"
 #include "catalogs/CatalogsTab.h"
 #include "orders/OrderTab.h"
 #include "support/Expect.h"
@@ -127,19 +132,7 @@ class CatalogWritesTest : public ShellTest {
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Clicks into the box and types over its text.
-    void type(Box box, const QString& text) {
-        DBEdit* e = tab().*box;
-        QTest::mouseClick(e, Qt::LeftButton);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Delete);
-        for (QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(e, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
-        }
-    }
+    void type(Box box, const QString& text) { typeOver(tab().*box, text); }
 
     void type(const Typed& typed) {
         for (const auto& [box, text] : typed) type(box, text);
@@ -348,7 +341,7 @@ TEST_F(CatalogWritesTest, EachBookInsertsANewRecordThatCanBeEditedAtOnce) {
         {kNorms,
          {{&CatalogsTab::DBEdit11, "0,3"}},
          QStringLiteral("FKOLVO, FDESCR, FTOVAR, FINGRIDIENT, FUD"),
-         QStringLiteral("0.3|' Дрожжи '|3|3|0"),  // the new ingredient's name as the list holds it
+         QStringLiteral("0.3|'Дрожжи'|3|3|0"),  // the new ingredient's name as the list holds it
          QStringLiteral("0.3|'Дрожжи'|3|3|0")},
         {kStaff,
          {{&CatalogsTab::DBEdit8, QStringLiteral(" Сидоров ")}, {&CatalogsTab::DBEdit15, "1"}},
@@ -540,12 +533,14 @@ TEST_F(CatalogWritesTest, RefusedStatementsLoseNothing) {
     write(kTransport);
     EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
-    EXPECT_EQ(form->state.InsertFlag, 0);
-    EXPECT_EQ(form->db.SqlTRANSPORT.recordCount(), 1);  // the refused row left with the reopen
+    EXPECT_EQ(form->state.InsertFlag, 1);  // the refused record waits for another press
+    EXPECT_EQ(form->db.SqlTRANSPORT.recordCount(), 2);
+    EXPECT_EQ(form->db.SqlTRANSPORT.state(), Dataset::State::Insert);
 }
 
 // An insert that finds no new record in its list (after a Cancel) or no key to give it (the
-// supplying list is empty) writes nothing and takes the failure branch, never "Записано".
+// supplying list is empty) writes nothing and takes the failure branch, never "Записано"; a new
+// record with what was typed waits for another press.
 TEST_F(CatalogWritesTest, InsertWithoutANewRecordOrAKeyWritesNothing) {
     show(kTransport);
     press(kTransport, DBNavigator::nbInsert);
@@ -564,7 +559,8 @@ TEST_F(CatalogWritesTest, InsertWithoutANewRecordOrAKeyWritesNothing) {
     write(kProducts);
     EXPECT_EQ(messages(), (QStringList{kRefreshAndRetry, kRefreshAndRetry}));
     EXPECT_EQ(db.count(QStringLiteral("TNOMENKL")), 2);
-    EXPECT_EQ(form->state.InsertFlag, 0);
+    EXPECT_EQ(form->state.InsertFlag, 1);
+    EXPECT_EQ(tab().DBEdit5->text(), QStringLiteral("Плюшка"));
 }
 
 // Before the login a write changes nothing and shows nothing.
@@ -593,4 +589,133 @@ TEST_F(CatalogWritesTest, InsertWritesTheNewRecordLeftByAClickOnAnotherRow) {
     EXPECT_EQ(stored(QStringLiteral("TTRANSPORT"), QStringLiteral("FDESCR, FUD"), 2),
               QStringLiteral("'Камаз'|0"));
     EXPECT_EQ(form->db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), 2);
+}
+
+// An insert the database refuses leaves no unwritten row in the list as if it were stored: the
+// list holds what the file holds and the new record again, with the operator's values in the
+// boxes, still open for another press; once the file takes it, the next press writes it once.
+TEST_F(CatalogWritesTest, ARefusedInsertIsOfferedAgainWithWhatWasTyped) {
+    struct Case {
+        Book book;
+        Typed typed;
+        QString failure;
+    };
+    const QString routesFailure =
+        QStringLiteral("Не записано. Ошибка ввода. Повторите после  перезагрузки программы.");
+    const std::vector<Case> cases = {
+        {kRecipients,
+         {{&CatalogsTab::DBEdit2, QStringLiteral("Заря")}, {&CatalogsTab::DBEdit16, "5"}},
+         kRefreshAndRetry},
+        {kGroups, {{&CatalogsTab::DBEdit1, QStringLiteral("Кафе")}}, kRefreshAndRetry},
+        {kRoutes,
+         {{&CatalogsTab::DBEdit18, QStringLiteral("Юг")}, {&CatalogsTab::DBEdit19, "2,1"}},
+         routesFailure},
+        {kTransport, {{&CatalogsTab::DBEdit6, QStringLiteral("Камаз")}}, kRefreshAndRetry},
+        {kProducts,
+         {{&CatalogsTab::DBEdit5, QStringLiteral("Плюшка")}, {&CatalogsTab::DBEdit17, "3"}},
+         kRefreshAndRetry},
+        {kProductGroups, {{&CatalogsTab::DBEdit4, QStringLiteral("Торты")}}, kRefreshAndRetry},
+        {kPrices, {{&CatalogsTab::DBEdit12, "1,5"}}, kRefreshAndRetry},
+        {kIngredients, {{&CatalogsTab::DBEdit9, QStringLiteral("Дрожжи")}}, kRefreshAndRetry},
+        {kNorms, {{&CatalogsTab::DBEdit11, "0,3"}}, kRefreshAndRetry},
+        {kStaff,
+         {{&CatalogsTab::DBEdit8, QStringLiteral("Сидоров")}, {&CatalogsTab::DBEdit15, "1"}},
+         kRefreshAndRetry},
+    };
+    // The keys of the list's rows; "-" for a row that has none.
+    const auto keys = [](const Dataset& list) {
+        QStringList out;
+        for (int r = 0; r < list.recordCount(); ++r) {
+            const Value& key = list.value(r, list.fieldIndex(QStringLiteral("_ID")));
+            out << (key.isNull() ? QStringLiteral("-") : valueText(key));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.name);
+        const QString table = QString::fromLatin1(c.book.table);
+        Dataset& list = *(tab().*c.book.grid)->dataset();
+        show(c.book);
+        press(c.book, DBNavigator::nbInsert);
+        const int rows = list.recordCount();
+        type(c.typed);
+        db.exec(QStringLiteral("create trigger refuse before insert on %1 "
+                               "begin select raise(abort, 'database is locked'); end")
+                    .arg(table));
+        const int stored = db.count(table);
+        dialogs.shown.clear();
+        write(c.book);
+        EXPECT_EQ(messages(), QStringList{c.failure});
+        EXPECT_EQ(db.count(table), stored);
+        EXPECT_EQ(list.recordCount(), rows);
+        EXPECT_EQ(list.state(), Dataset::State::Insert);
+        EXPECT_EQ(keys(list).count(QStringLiteral("-")), 1) << "only the record being inserted";
+        for (const auto& [box, text] : c.typed) EXPECT_EQ((tab().*box)->text(), text);
+        EXPECT_EQ(form->state.InsertFlag, 1);
+        EXPECT_EQ(visibleButtons(c.book), std::vector{DBNavigator::nbCancel});
+
+        db.exec(QStringLiteral("drop trigger refuse"));
+        dialogs.shown.clear();
+        write(c.book);
+        EXPECT_EQ(messages(), QStringList{kWritten});
+        EXPECT_EQ(db.count(table), stored + 1);
+        EXPECT_EQ(list.recordCount(), rows);
+        EXPECT_FALSE(keys(list).contains(QStringLiteral("-")));
+        EXPECT_TRUE(
+            keys(list).contains(db.scalar(QStringLiteral("select max(_ID) from %1").arg(table))));
+        EXPECT_EQ(form->state.InsertFlag, 0);
+    }
+}
+
+// A file another program holds locked: the insert waits, fails, and the list shows the file's
+// rows with the new record still open; Cancel leaves exactly the file's rows.
+TEST_F(CatalogWritesTest, AnInsertIntoALockedFileKeepsTheListAsTheFileHoldsIt) {
+    show(kRoutes);
+    Dataset& routes = form->db.Sqlmarshrut;
+    press(kRoutes, DBNavigator::nbInsert);
+    type({{&CatalogsTab::DBEdit18, QStringLiteral("Юг")}, {&CatalogsTab::DBEdit19, "2"}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    write(kRoutes);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral(
+                  "Не записано. Ошибка ввода. Повторите после  перезагрузки программы.")});
+    EXPECT_EQ(db.count(QStringLiteral("TMARSHRUT")), 1);
+    EXPECT_EQ(routes.recordCount(), 2);
+    EXPECT_EQ(tab().DBEdit18->text(), QStringLiteral("Юг"));
+    press(kRoutes, DBNavigator::nbCancel);
+    EXPECT_EQ(routes.recordCount(), 1);
+    EXPECT_EQ(routes.field(QStringLiteral("FDESCR")).asText(), QStringLiteral("Север"));
+}
+
+// Pasted text obeys the rules of the boxes: the KTU box turns a pasted minus sign into a comma,
+// as it does a typed one, and a name box refuses a pasted line break with a message.
+TEST_F(CatalogWritesTest, PastedTextObeysTheBoxes) {
+    show(kStaff);
+    clickRow(tab().DBGrid18, 0);
+    press(kStaff, DBNavigator::nbEdit);
+    DBEdit* ktu = tab().DBEdit15;
+    QTest::mouseClick(ktu, Qt::LeftButton);
+    QTest::keyClick(ktu, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-3"));
+    QTest::keyClick(ktu, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ktu->text(), QStringLiteral(",3"));
+
+    DBEdit* name = tab().DBEdit8;
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\nИванович"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("Иванов"));
+    QCoreApplication::processEvents();  // the message comes once the paste is undone
+    write(kStaff);
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Текст не принят: перевод строки, табуляция "
+                                                      "и другие управляющие символы в поле не "
+                                                      "допускаются."),
+                                       kWritten}));
+    EXPECT_EQ(stored(QStringLiteral("TSCHTAT"), QStringLiteral("FSTRING, FKTU"), 1),
+              QStringLiteral("'Иванов'|0.3"));
 }

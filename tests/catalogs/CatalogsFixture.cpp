@@ -1,11 +1,24 @@
 #include "catalogs/CatalogsFixture.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
+
+void typeOver(QLineEdit* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+    }
+}
 
 CatalogsTest::CatalogsTest() : form(open()) {
     db.exec(QStringLiteral(

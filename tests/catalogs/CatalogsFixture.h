@@ -7,6 +7,10 @@
 
 class DBGrid;
 class DBNavigator;
+class QLineEdit;
+
+// Clicks into the box and types over its text, key by key.
+void typeOver(QLineEdit* box, const QString& text);
 
 // The main window at its design size over a database with a few records in every book, the
 // tab "Справочники" shown; login() opens the books.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,4 +236,36 @@ TEST_F(DBGridTest, NavigatorClickCommitsAnOpenCellAndTheMenuPopsUp) {
     QApplication::sendEvent(grid.viewport(), &request);
     EXPECT_TRUE(menu.isVisible());
     menu.close();
+}
+
+// A cell editor refuses a paste that would add a line break, with a message, and keeps the
+// rest of its text to commit; a stored text with a line break opens in it as it is.
+TEST_F(DBGridTest, CellEditorRefusesControlCharacters) {
+    ScopedDialogs dialogs;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    click(1, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(editorOpen());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\n8"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("1,2345"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Текст не принят: перевод строки, табуляция и другие "
+                                         "управляющие символы в поле не допускаются.")});
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits through a queued call
+    EXPECT_EQ(text(1, 2, Qt::EditRole), QStringLiteral("1,234"));
+
+    prices.edit();
+    prices.field(QStringLiteral("FCENAZ")).setValue(QStringLiteral("1\n2"));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("1\n2"));
 }

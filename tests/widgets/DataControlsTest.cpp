@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -53,6 +57,35 @@ struct DataControlsTest : ::testing::Test {
         return valueText(prices.value(row, prices.fieldIndex(QString::fromLatin1(field))));
     }
 };
+
+// The three roads by which text comes into a box without a key of its own.
+void paste(QLineEdit* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+void drop(QLineEdit* box, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(box->width() - 2, box->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {}, QEvent::Drop);
+    QApplication::sendEvent(box, &event);
+}
+
+void inputMethod(QLineEdit* box, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+
+const std::pair<const char*, void (*)(QLineEdit*, const QString&)> kRoads[] = {
+    {"paste", paste}, {"drop", drop}, {"input method", inputMethod}};
+
+const QString kRefused = QStringLiteral(
+    "Текст не принят: перевод строки, табуляция и другие управляющие символы в поле не "
+    "допускаются.");
 
 }  // namespace
 
@@ -204,4 +237,76 @@ TEST_F(DataControlsTest, NavigatorShowsItsButtonSetAndHintsOnlyWhenAsked) {
     QCoreApplication::processEvents();
     EXPECT_GT(nav->button(B::nbCancel)->width(), nav->width() / 3)
         << "the shown buttons share the row";
+}
+
+// Text that comes by any road passes the key filter character by character, as typed keys do;
+// control characters never stay.
+TEST_F(DataControlsTest, KeyFilterSeesPastedDroppedAndInputMethodText) {
+    price->setKeyFilter([](QChar& key) {
+        if (key == QLatin1Char('-')) key = QLatin1Char(',');
+        if (key.isLetter()) key = QChar();
+    });
+    press(B::nbEdit);
+    for (const auto& [road, enter] : kRoads) {
+        SCOPED_TRACE(road);
+        focus(price);
+        price->clear();
+        enter(price, QStringLiteral("-3a\n\t5"));
+        EXPECT_EQ(price->text(), QStringLiteral(",35"));
+        EXPECT_EQ(prices.field(QStringLiteral("FCENAZ")).asDecimal(), *Decimal::parse("0,35"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Without a key filter a change that would add a line break or another control character is
+// undone, however it came, and a message says why; a stored text that holds one shows as it is
+// and can still be edited.
+TEST_F(DataControlsTest, BoxRefusesControlCharactersWithAMessage) {
+    press(B::nbEdit);
+    for (const auto& [road, enter] : kRoads) {
+        SCOPED_TRACE(road);
+        for (const QString& text :
+             {QStringLiteral("7\n8"), QStringLiteral("\t"), QStringLiteral("7\u2028")}) {
+            dialogs.shown.clear();
+            focus(price);
+            enter(price, text);
+            EXPECT_EQ(price->text(), QStringLiteral("2,5"));
+            EXPECT_EQ(stored(0, "FCENAZ"), QStringLiteral("2,5"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{kRefused});
+        }
+    }
+
+    dialogs.shown.clear();
+    prices.field(QStringLiteral("FCENAZ")).setValue(QStringLiteral("1\n2"));
+    EXPECT_EQ(price->text(), QStringLiteral("1\n2"));
+    focus(price);
+    QTest::keyClick(price, Qt::Key_End);
+    QTest::keyClicks(price, QStringLiteral("3"));
+    EXPECT_EQ(price->text(), QStringLiteral("1\n23"));
+    QTest::keyClick(price, Qt::Key_Home);
+    QTest::keyClick(price, Qt::Key_Right);
+    QTest::keyClick(price, Qt::Key_Delete);
+    EXPECT_EQ(price->text(), QStringLiteral("123"));
+    EXPECT_EQ(prices.field(QStringLiteral("FCENAZ")).asDecimal(), *Decimal::parse("123"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Text the program sets into the box while the record is edited reaches the record as typed
+// text does, and stays when another field of the record changes; while browsing it stays in
+// the box only.
+TEST_F(DataControlsTest, TextSetByTheProgramGoesIntoTheRecordWhileEditing) {
+    price->setText(QStringLiteral("9"));
+    EXPECT_EQ(stored(0, "FCENAZ"), QStringLiteral("2,5"));
+    press(B::nbEdit);
+    EXPECT_EQ(price->text(), QStringLiteral("2,5"));
+    price->setText(QStringLiteral("9"));
+    focus(product);
+    QTest::keyClicks(product, QStringLiteral("1"));
+    EXPECT_EQ(price->text(), QStringLiteral("9"));
+    prices.post();
+    EXPECT_EQ(stored(0, "FCENAZ"), QStringLiteral("9"));
+    EXPECT_EQ(stored(0, "FTOVAR"), QStringLiteral("101"));
 }

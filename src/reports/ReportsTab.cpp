@@ -94,7 +94,7 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form)
     StringGrid3->setRowCount(5);
     for (int col : {0, 1}) StringGrid3->setColWidth(col, col == 0 ? 28 : 197);
     StringGrid3->setOptions(StringGrid3->options() | TStringGrid::goRowSelect);
-    label(TabSheet14, QStringLiteral("Итого за период"), 16, 374);
+    label(TabSheet14, QStringLiteral("Итого за период"), 440, 396);
     StringGrid4 = make<TStringGrid>(TabSheet14, "StringGrid4", 16, 392, 416, 248);
     StringGrid4->setColCount(2);
     StringGrid4->setRowCount(5);

@@ -23,10 +23,11 @@ class SkipIsFailure : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-// Every test runs offscreen with one application object. A watchdog fails the running test and
-// closes any real modal dialog, so that no test ever waits on one.
+// Every test runs offscreen with one application object, on two screens: 1280 x 1024 (the
+// primary) and 1024 x 768 right of it. A watchdog fails the running test and closes any real
+// modal dialog, so that no test ever waits on one.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KORVEL_SCREENS_FILE);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,132 @@
+// At their default sizes every tab of the main window and every small window shows its controls
+// whole and apart, and every window opens within the available area of its screen.
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/SettingsTab.h"
+#include "orders/OrderTab.h"
+#include "orders/Tf_podbor.h"
+#include "reports/ReportsTab.h"
+#include "reports/TForm2.h"
+#include "reports/Tf_print_n.h"
+#include "support/Layout.h"
+#include "support/ShellFixture.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
+#include "widgets/TStringGrid.h"
+
+namespace {
+
+void expectNoFaults(const QWidget* window, const Overlaps& allowed, const QString& where) {
+    for (const QString& fault : layoutFaults(window, allowed))
+        ADD_FAILURE() << where.toStdString() << ": " << fault.toStdString();
+}
+
+QScreen* screenNamed(const char* name) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QLatin1String(name)) return s;
+    ADD_FAILURE() << "no screen " << name;
+    return QGuiApplication::primaryScreen();
+}
+
+void expectOnItsScreen(const QWidget* window) {
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
+        << window->objectName().toStdString() << " on " << window->screen()->name().toStdString();
+}
+
+class WindowLayoutTest : public ShellTest {
+  protected:
+    WindowLayoutTest() : form(open()) {
+        EXPECT_TRUE(login(*form, QString::fromLatin1(kDefault)));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    Program form;
+};
+
+}  // namespace
+
+// Both accounting options on and off, every tab and sub-tab. The flat exit button lies where the
+// layout rules put it, over the order grid's lower right corner, and so does the picture exit
+// button beside it; the rules also place the navigator of "Заявки" over its grid's last lines.
+TEST_F(WindowLayoutTest, EveryTabShowsItsControlsWholeAndApartAtTheDefaultSize) {
+    ASSERT_EQ(form->size(), QSize(1019, 731));
+    const OrderTab& orders = *form->orders;
+    const ReportsTab& reports = *form->reports;
+    const Overlaps allowed = {{form->BitBtn1, orders.StringGrid1},
+                              {form->SpeedButton6, orders.StringGrid1},
+                              {reports.DBNavigator6, reports.DBGrid6}};
+    for (const bool on : {true, false}) {
+        form->settings->chbx_personal->setChecked(on);
+        form->settings->chbx_ingredient->setChecked(on);
+        form->applyStaffOption();
+        form->applyIngredientOption();
+        for (int i = 0; i < form->PageControl1->count(); ++i) {
+            form->PageControl1->setCurrentIndex(i);
+            const auto inner = form->PageControl1->widget(i)->findChildren<QTabWidget*>();
+            for (int j = 0; j < (inner.empty() ? 1 : inner[0]->count()); ++j) {
+                if (inner.empty()) {
+                    expectNoFaults(form.get(), allowed, form->PageControl1->tabText(i));
+                } else if (inner[0]->isTabVisible(j)) {
+                    inner[0]->setCurrentIndex(j);
+                    expectNoFaults(form.get(), allowed,
+                                   form->PageControl1->tabText(i) + " / " + inner[0]->tabText(j) +
+                                       (on ? "" : " (options off)"));
+                }
+            }
+        }
+    }
+}
+
+// The selection window's close button lies over its grid's lower right corner where its design
+// puts both; the route grid's picture lies behind the grid and its screen copy button below the
+// window's first size.
+TEST_F(WindowLayoutTest, TheSmallWindowsShowTheirControlsWholeAndApart) {
+    Windows& w = form.windows();
+    w.f_podbor->show();
+    expectNoFaults(w.f_podbor.get(), {{w.f_podbor->BitBtn1, w.f_podbor->DBGrid1}},
+                   w.f_podbor->windowTitle());
+    w.f_print_n->show();
+    expectNoFaults(w.f_print_n.get(), {}, w.f_print_n->windowTitle());
+    w.Form2->show();
+    expectNoFaults(w.Form2.get(),
+                   {{w.Form2->Image1, w.Form2->StringGrid1}, {w.Form2->SpeedButton1, nullptr}},
+                   w.Form2->windowTitle());
+}
+
+// The designer (1150 x 760) at 1024 x 768 and at 1280 x 1024, and a main window saved larger
+// than the screen.
+TEST_F(WindowLayoutTest, EveryWindowOpensWithinTheScreenItIsPlacedOn) {
+    form->settings->Edit9->setText(QStringLiteral(KORVEL_TEMPLATES_DIR "/m_list.lrf"));
+    form->settings->chbx_2->setChecked(true);
+    for (const char* name : {"1024x768", "1280x1024"}) {
+        SCOPED_TRACE(name);
+        const QRect screen = screenNamed(name)->geometry();
+        dialogs.previews.push_back([&](QDialog& designer) {
+            designer.move(screen.topLeft() + QPoint(60, 40));
+            designer.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+            expectOnItsScreen(&designer);
+            expectNoFaults(&designer, {}, designer.objectName());
+            designer.close();
+        });
+        form->settings->Button10->click();
+        EXPECT_TRUE(dialogs.previews.empty()) << "the designer opened";
+    }
+
+    writeIni("[items]\ntop=300\nleft=1500\nheight=1100\nwidth=1400\n");
+    auto saved = open();
+    saved->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(saved.get()));
+    EXPECT_EQ(saved->screen()->name(), QStringLiteral("1024x768"));
+    expectOnItsScreen(saved.get());
+}

@@ -31,6 +31,7 @@ void TForm1::SpeedButton10Click() {
     state.BlueList = blue;
     settings->fillColourLists(db.Sqlmagazin);
     orders->SpeedButton10->setEnabled(false);
+    orders->DateEdit3->setFocus();  // the day's work starts with the date
     state.LoggedIn = true;
 }
 

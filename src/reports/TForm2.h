@@ -12,7 +12,7 @@ struct WindowState;
 // The route grid window "Маршрутная сетка"; created hidden at start-up. Its grid shows the order
 // grid turned on its side (filled by "Сетка" on the order tab); a click on the grid or its menu
 // item "Копировать" puts the window's screen area on the clipboard, the button below the grid the
-// whole screen.
+// whole screen. Esc closes it.
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
@@ -31,6 +31,7 @@ class TForm2 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

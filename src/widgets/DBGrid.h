@@ -18,7 +18,9 @@ struct GridColumn {
 // dataset, moving the dataset moves the selection). Decimals show as "0.###".
 // Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
 // editingDone comes when the focus leaves the grid, on Enter, when a cell edit is committed and
-// when a button that takes no focus is clicked while the grid holds the focus.
+// when a button that takes no focus is clicked while the grid holds the focus. Tab and Shift+Tab
+// move the focus to the next and previous control unless a cell is being edited; they never move
+// the current row.
 class DBGrid : public QTableView {
     Q_OBJECT
   public:

@@ -440,14 +440,14 @@ bool TStringGrid::navigate(QKeyEvent* event) {
             r = pageRow(r, 1);
             break;
         case Qt::Key_Tab:
-            if (c == lastCol && r == lastRow) return false;  // the focus moves on
+            if (ctrl || (c == lastCol && r == lastRow)) return false;  // the focus moves on
             if (++c > lastCol) {
                 c = fixedCols_;
                 ++r;
             }
             break;
         case Qt::Key_Backtab:
-            if (c == fixedCols_ && r == fixedRows_) return false;
+            if (ctrl || (c == fixedCols_ && r == fixedRows_)) return false;
             if (--c < fixedCols_) {
                 c = lastCol;
                 --r;

@@ -15,6 +15,8 @@ class QValidator;
 // paint cells: cell (col, row), row 0 and column 0 fixed by default. The default drawing of a cell
 // fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
 // runs after it for the same cell and may paint over it. Cells are kept in one row-major vector.
+// Tab and Shift+Tab move between cells, and on to the next or previous control past the last or
+// first one; Ctrl+Tab and Ctrl+Shift+Tab go to the next or previous control at once.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
   public:

@@ -269,3 +269,56 @@ TEST_F(DBGridTest, CellEditorRefusesControlCharacters) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("1\n2"));
 }
+
+// A list between two boxes: Tab and Shift+Tab go on to the box after and before it, and neither
+// they nor Ctrl+Tab and Ctrl+Shift+Tab (which a tab control takes to turn its pages) move its
+// current row. In a cell being edited Tab takes the typed value and goes on to the next cell.
+TEST(DBGridKeys, TabMovesTheFocusAndNeverTheCurrentRow) {
+    ScopedDialogs dialogs;
+    TestDb db;
+    db.exec(
+        QStringLiteral("insert into TTRANSPORT (_ID, FDESCR, FUD) values "
+                       "(1, 'Газель', 0), (2, 'Ларгус', 0), (3, 'Пикап', 0)"));
+    Dataset transport{QStringLiteral("SqlTRANSPORT")};
+    transport.setFileName(db.path());
+    transport.query(QStringLiteral("select _ID, FDESCR from TTRANSPORT order by _ID"));
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* grid = new DBGrid(&window);
+    auto* after = new QLineEdit(&window);
+    grid->setDataset(&transport);
+    grid->setReadOnly(true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;  // afterwards, when the key moves it
+    };
+    const Case cases[] = {{Qt::Key_Tab, Qt::NoModifier, after},
+                          {Qt::Key_Tab, Qt::ShiftModifier, before},
+                          {Qt::Key_Tab, Qt::ControlModifier, nullptr},
+                          {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        transport.moveTo(1);
+        grid->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(grid, c.key, c.modifiers);
+        EXPECT_EQ(transport.recNo(), 1);
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        }
+    }
+
+    grid->setReadOnly(false);
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("GAZ-2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("GAZ-2"));
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the next cell's editor";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -162,6 +163,28 @@ TEST(TStringGrid, EditorKeysGoToTheEditorDirectly) {
     EXPECT_EQ(grid.col(), 2);
     EXPECT_TRUE(grid.hasFocus());
     EXPECT_EQ(keysDown, (std::vector<int>{Qt::Key_5, Qt::Key_Minus, Qt::Key_6, Qt::Key_Tab}));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go on to the next and previous control (here the one other box),
+// from the grid or from its open editor, whose text the cell takes; the current cell stays.
+TEST(TStringGrid, CtrlTabLeavesTheGridAtOnce) {
+    Window w;
+    TStringGrid& grid = *w.grid;
+    grid.setCurrent(2, 2);
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Tab, modifiers);
+        EXPECT_TRUE(w.other->hasFocus());
+    }
+    grid.setFocus();
+
+    QTest::keyClicks(&grid, QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(w.other->hasFocus());
+    EXPECT_FALSE(grid.editing());
+    EXPECT_EQ(grid.cell(2, 2), QStringLiteral("7"));
+    EXPECT_EQ(std::make_pair(grid.col(), grid.row()), std::make_pair(2, 2));
 }
 
 TEST(TStringGrid, LosingTheFocusFinishesTheEdit) {

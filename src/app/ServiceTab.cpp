@@ -55,6 +55,7 @@ ServiceTab::ServiceTab(QWidget* page) {
     Memo3 = make<QPlainTextEdit>(page, "Memo3", 8, 8, 560, 320);
     Memo3->setReadOnly(true);
     Memo3->setPlainText(QString::fromUtf8(kGuide));
+    Memo3->setAccessibleName(QStringLiteral("Краткое руководство"));
     Image1 = make<QLabel>(page, "Image1", 584, 8, 400, 300);
     Image1->setPixmap(loafPicture(400, 300));
 }

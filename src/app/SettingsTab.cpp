@@ -16,6 +16,7 @@
 #include "data/Walk.h"
 #include "reports/Printing.h"
 #include "reports/Templates.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
@@ -75,6 +76,8 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         *ticks[i] = make<QCheckBox>(forms, kTemplates[i].tick, 674, top + 2, 22, 20);
         QLineEdit* edit = *edits[i];
         QCheckBox* tick = *ticks[i];
+        edit->setAccessibleName(QStringLiteral("Файл шаблона: ") + caption->text());
+        tick->setAccessibleName(QStringLiteral("Шаблон: ") + caption->text());
         new DoubleClick(edit, [this, edit] { EditDblClick(edit); });
         on(tick, &QCheckBox::clicked, this, [this, tick] { chbxClick(tick); });
     }
@@ -95,6 +98,14 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     CheckListBox3 = make<CheckListBox>(colours, "CheckListBox3", 8, 290, 266, 150);
     label(colours, text(kColourCaptions[2]), 8, 446);
     CheckListBox4 = make<CheckListBox>(colours, "CheckListBox4", 8, 466, 266, 150);
+
+    setAccessibleNames({{Edit2, kDatabaseCaption},
+                        {Edit5, "Пароль"},
+                        {Edit6, "Наименование фирмы, ИНН и т.д."},
+                        {Edit7, "Адрес фирмы"},
+                        {CheckListBox2, "Клиенты с желтой строкой (постоянные заказы)"},
+                        {CheckListBox3, "Клиенты с зеленой строкой"},
+                        {CheckListBox4, "Клиенты с синей строкой"}});
 
     on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     on(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });

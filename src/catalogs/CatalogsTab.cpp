@@ -11,6 +11,7 @@
 #include "catalogs/CatalogDeletion.h"
 #include "catalogs/CatalogFilters.h"
 #include "catalogs/CatalogWrites.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Bounds.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
@@ -238,6 +239,52 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
         g->setReadOnly(g != DBGrid14 && g != DBGrid15);
         g->setEditOnKey(g == DBGrid15 || g == DBGrid21 || g == DBGrid20);
     }
+    setAccessibleNames({
+        {DBGrid5, "Транспорт"},
+        {DBEdit6, "Описание транспорта"},
+        {DBEdit7, "Номер авто"},
+        {Button8, "Запись в базу данных: транспорт"},
+        {DBGrid2, "Группы клиентов"},
+        {DBEdit1, "Описание группы клиентов"},
+        {Button4, "Запись в базу данных: группа клиентов"},
+        {DBGrid23, "Маршруты доставки"},
+        {DBEdit18, "Наименование маршрута"},
+        {DBEdit19, "Коды клиентов маршрута"},
+        {Button16, "Запись в базу данных: маршрут"},
+        {DBGrid1, "Клиенты"},
+        {DBEdit2, "Наименование клиента"},
+        {DBEdit22, "Полное наименование клиента"},
+        {DBEdit21, "Договор клиента"},
+        {DBEdit3, "Реквизиты клиента"},
+        {DBEdit20, "Номер группы клиента"},
+        {DBEdit16, "Порядок вывода клиента в сетку"},
+        {Button1, "Записать клиента"},
+        {DBGrid4, "Группы ассортимента"},
+        {DBEdit4, "Наименование группы ассортимента"},
+        {Button7, "Запись в базу данных: группа ассортимента"},
+        {DBGrid3, "Ассортимент"},
+        {DBEdit5, "Наименование изделия"},
+        {DBEdit17, "Порядок вывода изделия в сетку"},
+        {Button6, "Запись в базу данных: изделие"},
+        {DBGrid21, "Изделия"},
+        {DBGrid20, "Цены"},
+        {DBEdit12, "Себестоимость"},
+        {DBEdit13, "Цена отпускная"},
+        {DBEdit14, "Зарплата в т.ч."},
+        {Button15, "Записать цену"},
+        {DBGrid13, "Ингредиенты"},
+        {DBEdit9, "Наименование ингредиента"},
+        {DBEdit10, "Единица измерения ингредиента"},
+        {Button9, "Запись в базу данных: ингредиент"},
+        {DBGrid15, "Изделия для норм расхода"},
+        {DBGrid14, "Нормы расхода"},
+        {DBEdit11, "Количество (норма расхода)"},
+        {Button12, "Запись в базу данных: норма расхода"},
+        {DBGrid18, "Персонал"},
+        {DBEdit8, "Ф.И.О. работника"},
+        {DBEdit15, "КТУ работника"},
+        {Button14, "Записать работника"},
+    });
     connectStates();
 
     writes = new CatalogWrites(form, *this);

@@ -12,6 +12,7 @@
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
@@ -35,6 +36,7 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     SpeedButton18->setToolTip(QStringLiteral("Маршрутная сетка"));
     SpeedButton11 =
         button(GroupBox1, "SpeedButton11", QStringLiteral("Накладные"), 0, 112, 144, 22);
+    SpeedButton11->setToolTip(QStringLiteral("Накладные для маршрута"));
 
     CheckListBox1 = make<CheckListBox>(GroupBox1, "CheckListBox1", 340, -1, 222, 128);
     CheckListBox1->setToolTip(QStringLiteral("Отметьте работников смены"));
@@ -88,6 +90,14 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
                               Chbx_marshrut, DBGrid19,      SpeedButton10};
     for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     SpeedButton10->setFocus();
+    setAccessibleNames({{SpeedButton1, "Загрузить"},
+                        {SpeedButton17, "Очистить не выделенные"},
+                        {CheckListBox1, "Работники смены"},
+                        {DateEdit3, "Дата заявок"},
+                        {SpinEdit1, "Смена"},
+                        {DBGrid12, "Маршруты"},
+                        {DBGrid19, "Транспорт"},
+                        {StringGrid1, "Сетка заявок"}});
 
     on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     on(SpeedButton17, &QPushButton::clicked, this, [this] { SpeedButton17Click(); });

@@ -12,6 +12,7 @@
 #include "data/Walk.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -53,6 +54,11 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
 
     BitBtn1 = make<QPushButton>(this, "BitBtn1", 416, 636, 32, 29);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    setAccessibleNames({{DateEdit3, "Дата прежней заявки"},
+                        {SpinEdit1, "Смена прежней заявки"},
+                        {DBGrid1, "Прежняя заявка клиента"},
+                        {BitBtn1, "Закрыть"}});
 
     on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });

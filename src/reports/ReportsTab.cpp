@@ -11,6 +11,7 @@
 
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Bounds.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
@@ -100,6 +101,27 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form)
     StringGrid4->setRowCount(5);
     StringGrid4->setColWidth(0, 236);
     StringGrid4->setColWidth(1, 134);
+
+    setAccessibleNames({{DateEdit9, "Дата выборки заявок"},
+                        {SpinEdit3, "Смена выборки заявок"},
+                        {DBGrid6, "Заявки"},
+                        {DateEdit5, "Начало периода сводного отчета"},
+                        {DateEdit6, "Конец периода сводного отчета"},
+                        {SpinEdit2, "Смена сводного отчета"},
+                        {SpeedButton5, "Рассчитать расход ингредиентов"},
+                        {CheckBox2, "Фильтр по смене: расход ингредиентов"},
+                        {DBGrid17, "Расход ингредиентов"},
+                        {StringGrid2, "Итого расход"},
+                        {SpeedButton7, "Рассчитать изделия за период"},
+                        {CheckBox1, "Фильтр по смене: изделия и выручка"},
+                        {DBGrid16, "Изделия за период"},
+                        {SpeedButton8, "Рассчитать выручку за период"},
+                        {DateEdit7, "Начало периода зарплаты"},
+                        {DateEdit8, "Конец периода зарплаты"},
+                        {SpeedButton9, "Рассчитать зарплату"},
+                        {Memo2, "Как начисляется зарплата"},
+                        {StringGrid3, "Зарплата по дням"},
+                        {StringGrid4, "Зарплата за период"}});
 
     on(form.orders->SpeedButton18, &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
     on(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "app/WindowState.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
@@ -54,6 +55,9 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* MenuItem1 = PopupMenu1->addAction(QStringLiteral("Копировать"));
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+
+    setAccessibleNames(
+        {{StringGrid1, "Маршрутная сетка"}, {SpeedButton1, "Копировать весь экран"}});
 
     StringGrid1->onDrawCell = [this](QPainter&, int c, int r, const QRect&) {
         runGuarded([&] { StringGrid1DrawCell(c, r); });

@@ -12,6 +12,7 @@
 #include "app/TForm1.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/EventGuard.h"
@@ -61,6 +62,8 @@ Tf_print_n::Tf_print_n(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
 
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("Закрыть"), 312, 480, 152, 32);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    setAccessibleNames({{CheckListBox1, "Получатели накладных"}, {SpinEdit1, "Число копий"}});
 
     on(SpeedButton11, &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/EventGuard.h"
 #include "widgets/ScreenFit.h"
 
@@ -21,7 +22,9 @@ void Application::showing(QObject* receiver) {
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w || !w->isWindow()) return;
     const Qt::WindowType type = w->windowType();
-    if (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) fitIntoScreen(w);
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return;
+    fitIntoScreen(w);
+    nameByHints(w);
 }
 
 bool Application::paint(QObject* receiver, QEvent* event) {

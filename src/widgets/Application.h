@@ -7,7 +7,7 @@
 // stop at the event loop and are shown in the standard error dialog. An error thrown while a
 // widget paints is shown after the paint, never from inside it, and once: while the widget's
 // paints keep failing it is not shown again. Every window opens within the available area of its
-// screen.
+// screen, and its controls without a name or caption are named by their hints.
 class Application : public QApplication {
     Q_OBJECT
   public:

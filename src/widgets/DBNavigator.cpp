@@ -10,15 +10,22 @@
 
 namespace {
 
-// Glyph and object name of each button, in button order.
+// Glyph, object name and the name read out of each button, in button order.
 struct Face {
     const char16_t* glyph;
     const char* name;
+    const char16_t* spoken;
 };
-constexpr Face kFaces[DBNavigator::kButtons] = {
-    {u"|◀", "nbFirst"}, {u"◀", "nbPrior"},  {u"▶", "nbNext"}, {u"▶|", "nbLast"},
-    {u"+", "nbInsert"}, {u"−", "nbDelete"}, {u"✎", "nbEdit"}, {u"✔", "nbPost"},
-    {u"✘", "nbCancel"}, {u"⟳", "nbRefresh"}};
+constexpr Face kFaces[DBNavigator::kButtons] = {{u"|◀", "nbFirst", u"Первая запись"},
+                                                {u"◀", "nbPrior", u"Предыдущая запись"},
+                                                {u"▶", "nbNext", u"Следующая запись"},
+                                                {u"▶|", "nbLast", u"Последняя запись"},
+                                                {u"+", "nbInsert", u"Добавить запись"},
+                                                {u"−", "nbDelete", u"Удалить запись"},
+                                                {u"✎", "nbEdit", u"Изменить"},
+                                                {u"✔", "nbPost", u"Сохранить"},
+                                                {u"✘", "nbCancel", u"Отменить изменения"},
+                                                {u"⟳", "nbRefresh", u"Обновить"}};
 
 }  // namespace
 
@@ -30,6 +37,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(kFaces[i].name));
         b->setText(QString::fromUtf16(kFaces[i].glyph));
+        b->setAccessibleName(QString::fromUtf16(kFaces[i].spoken));
         b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         row->addWidget(b);

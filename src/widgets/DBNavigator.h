@@ -11,6 +11,7 @@ class Dataset;
 // control that holds the focus, then performs the button's own action on the dataset, then
 // emits clicked. Buttons are enabled by the dataset's state: none while it is closed; Cancel
 // and Post only while it edits or inserts; Edit only while it does not; the others while open.
+// Each button shows a glyph and is named by what it does ("Первая запись", "Изменить").
 class DBNavigator : public QWidget {
     Q_OBJECT
   public:

@@ -70,20 +70,9 @@ TEST_F(WindowLayoutTest, EveryTabShowsItsControlsWholeAndApartAtTheDefaultSize) 
         form->settings->chbx_ingredient->setChecked(on);
         form->applyStaffOption();
         form->applyIngredientOption();
-        for (int i = 0; i < form->PageControl1->count(); ++i) {
-            form->PageControl1->setCurrentIndex(i);
-            const auto inner = form->PageControl1->widget(i)->findChildren<QTabWidget*>();
-            for (int j = 0; j < (inner.empty() ? 1 : inner[0]->count()); ++j) {
-                if (inner.empty()) {
-                    expectNoFaults(form.get(), allowed, form->PageControl1->tabText(i));
-                } else if (inner[0]->isTabVisible(j)) {
-                    inner[0]->setCurrentIndex(j);
-                    expectNoFaults(form.get(), allowed,
-                                   form->PageControl1->tabText(i) + " / " + inner[0]->tabText(j) +
-                                       (on ? "" : " (options off)"));
-                }
-            }
-        }
+        visitEveryTab(*form, [&](const QString& where) {
+            expectNoFaults(form.get(), allowed, where + (on ? "" : " (options off)"));
+        });
     }
 }
 

@@ -29,6 +29,10 @@ class Program {
     std::unique_ptr<Windows> windows_;
 };
 
+// Shows every tab of the main window in turn, and every sub-tab that the options leave visible,
+// calling `visit` with the captions of what is shown ("Справочники / Транспорт").
+void visitEveryTab(TForm1& form, const std::function<void(const QString& where)>& visit);
+
 // A fresh program folder (database, default password "Baker-1", optionally a settings file) and
 // a fresh working directory, with scripted dialogs; the windows are created by open().
 class ShellTest : public ::testing::Test {

@@ -55,6 +55,7 @@ DesignerWindow::DesignerWindow(DesignDocument& document, const Report& report,
 
     view_ = new DesignView(document_, this);
     view_->setObjectName(QStringLiteral("designView"));
+    view_->setAccessibleName(QStringLiteral("Страница шаблона"));
     panel_ = new PropertyPanel(document_, this);
     panel_->setObjectName(QStringLiteral("propertyPanel"));
 
@@ -69,6 +70,7 @@ DesignerWindow::DesignerWindow(DesignDocument& document, const Report& report,
     auto* split = new QSplitter(this);
     auto* area = new QScrollArea(split);
     area->setObjectName(QStringLiteral("designArea"));
+    area->setAccessibleName(QStringLiteral("Прокрутка страницы шаблона"));
     area->setBackgroundRole(QPalette::Dark);
     area->setWidget(view_);
     split->addWidget(area);
@@ -267,6 +269,7 @@ QWidget* DesignerWindow::buildFieldList(const QStringList& variables) {
     auto* insert = new QToolButton(box);
     insert->setObjectName(QStringLiteral("insertField"));
     insert->setText(QStringLiteral("Вставить"));
+    insert->setAccessibleName(QStringLiteral("Вставить поле или переменную"));
     insert->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(insert);
     const auto insertCurrent = [this] {

@@ -29,6 +29,7 @@ QToolButton* toolButton(QWidget* parent, QBoxLayout* row, const char* name, cons
     b->setObjectName(QLatin1String(name));
     b->setText(text);
     b->setToolTip(tip);
+    b->setAccessibleName(tip);  // the text may be a sign ("|<", "?")
     b->setFocusPolicy(Qt::NoFocus);
     row->addWidget(b);
     return b;
@@ -95,6 +96,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
             &QToolButton::clicked, this, [this] { goToPage(page_ - 1); });
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("pageBox"));
+    pageBox_->setAccessibleName(QStringLiteral("Номер страницы"));
     bar->addWidget(pageBox_);
     pageCount_ = new QLabel(this);
     pageCount_->setObjectName(QStringLiteral("pageCount"));
@@ -120,6 +122,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
 
     findText_ = new QLineEdit(this);
     findText_->setObjectName(QStringLiteral("findText"));
+    findText_->setAccessibleName(QStringLiteral("Текст для поиска"));
     findText_->setPlaceholderText(QStringLiteral("Найти (Ctrl+F)"));
     findText_->setMaxLength(200);
     bar->addWidget(findText_);
@@ -136,6 +139,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
 
     area_ = new QScrollArea(this);
     area_->setObjectName(QStringLiteral("pageArea"));
+    area_->setAccessibleName(QStringLiteral("Страница отчёта"));
     area_->setAlignment(Qt::AlignHCenter);
     area_->setBackgroundRole(QPalette::Dark);
     view_ = new PageView;

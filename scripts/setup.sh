@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev libsodium-dev
           libsimpleini-dev libgtest-dev libbenchmark-dev fonts-liberation2 poppler-utils
-          xvfb xauth clang-format)
+          xvfb xauth clang-format qt6-translations-l10n)
 
 install_missing() {
     local missing=()

@@ -4,13 +4,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <optional>
 
-#include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "data/IdList.h"
 #include "data/Transaction.h"
@@ -19,6 +17,7 @@
 #include "orders/OrderTab.h"
 #include "reports/Names.h"
 #include "reports/Printing.h"
+#include "reports/Templates.h"
 #include "reports/Tf_print_n.h"
 #include "reports/Totals.h"
 #include "widgets/CheckListBox.h"
@@ -199,8 +198,8 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
     }
 
     Report& report = form_.printing->frReport1;
-    const SettingsTab& s = *form_.settings;
-    report.loadFromFile((RadioGroup1Items->checkedId() == 1 ? s.Edit12 : s.Edit10)->text());
+    form_.printing->loadPaper(report, RadioGroup1Items->checkedId() == 1 ? kTorg12 : kInvoice,
+                              form_.state.InvoiceNumber);
     if (CheckBox2->isChecked())
         report.showPreview();
     else

@@ -6,6 +6,7 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
+#include "reports/Templates.h"
 #include "reports/Totals.h"
 
 namespace {
@@ -13,10 +14,14 @@ namespace {
 // Live orders of the date and shift; the values are bound in this order.
 const QString kShiftOrders = QStringLiteral("where FDATE = ? and TZAKAZ.FUD <> 1 and FSMENA = ?");
 
-// The date of the loaded grid, which the papers name in their heading, and the shift box.
+// The date of the loaded grid as stored, which the papers name in their heading.
+QString loadedDate(const TForm1& form) {
+    return form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The loaded grid's date and the shift box.
 std::vector<Value> shiftParams(const TForm1& form) {
-    return {form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
-            form.orders->SpinEdit1->value()};
+    return {loadedDate(form), form.orders->SpinEdit1->value()};
 }
 
 }  // namespace
@@ -32,7 +37,6 @@ Printing::Printing(TForm1& form)
          {std::pair{&frReport1, &frDBDataSet1}, {&frReport2, &frDBDataSet2}}) {
         report->setDataSource(source);
         report->setVariableCallback(callback);
-        report->setTitle(QStringLiteral("Накладная"));
     }
 }
 
@@ -54,6 +58,14 @@ void Printing::frReport1GetValue(const QString& name, Value& value) const {
         value = form_.state.DateZak;
 }
 
+void Printing::loadPaper(Report& report, size_t paper, int invoiceNumber) const {
+    report.loadFromFile(form_.settings->templateEdits()[paper]->text());
+    QString title = QString::fromUtf8(kTemplates[paper].caption);
+    if (invoiceNumber) title += QStringLiteral(" № %1").arg(invoiceNumber);
+    if (const QString date = loadedDate(form_); !date.isEmpty()) title += QLatin1Char(' ') + date;
+    report.setTitle(title);
+}
+
 void Printing::SpeedButton3Click() {
     Datasets& db = form_.db;
     std::vector<Value> params = shiftParams(form_);
@@ -63,9 +75,9 @@ void Printing::SpeedButton3Click() {
     db.SqlZAKAZ.query(QStringLiteral("select * %1 order by FMAGAZIND").arg(transportOrders),
                       params);
     db.SqLSVOD.query(totalsQuery(transportOrders, QStringLiteral("FTOVARD")), params);
-    frReport2.loadFromFile(form_.settings->Edit8->text());
+    loadPaper(frReport2, kTransportSummary);
     frReport2.showPreview();
-    frReport1.loadFromFile(form_.settings->Edit9->text());
+    loadPaper(frReport1, kRouteSheet);
     frReport1.showPreview();
 }
 
@@ -76,6 +88,6 @@ void Printing::SpeedButton12Click() {
     form_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
                                        QStringLiteral("FINT")),
                            shiftParams(form_));
-    frReport2.loadFromFile(form_.settings->Edit11->text());
+    loadPaper(frReport2, kShiftSummary);
     frReport2.showPreview();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The five report templates: the settings key of section "Forms" that holds the path, the path
 // box and tick box on the settings tab with the caption beside them, and the default file in the
 // program folder.
@@ -10,6 +12,9 @@ struct TemplateFile {
     const char* caption;  // UTF-8
     const char* file;
 };
+
+// The papers in the order of the templates table.
+enum Paper : size_t { kTransportSummary, kRouteSheet, kInvoice, kShiftSummary, kTorg12 };
 
 inline constexpr TemplateFile kTemplates[] = {
     {"svodz", "Edit8", "chbx_1", "Сводная транспорта", "svodz.lrf"},  // transport summary

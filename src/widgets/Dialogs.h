@@ -44,7 +44,8 @@ class Dialogs {
     virtual void error(const QString& text) = 0;
     // A file open dialog; empty when cancelled.
     virtual QString openFile(const QString& caption, const QString& dir, const QString& filter) = 0;
-    // A file save dialog; empty when cancelled.
+    // A file save dialog opening on `dir`, which may end in the suggested file name; empty when
+    // cancelled.
     virtual QString saveFile(const QString& caption, const QString& dir, const QString& filter) = 0;
     // Shows a window of the report engine (preview, designer, page setup) modally; returns when
     // the operator has closed it.

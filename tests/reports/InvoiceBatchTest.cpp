@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/SettingsTab.h"
 #include "orders/OrderFixture.h"
@@ -447,4 +448,28 @@ TEST_F(InvoiceBatchTest, WithPreviewEachInvoiceIsShown) {
     EXPECT_TRUE(shown[1].contains(QStringLiteral("Накладная № %1 ").arg(b)));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("1 Хлеб 2 2,00 4,00")));
     EXPECT_TRUE(printers.jobs.empty());
+}
+
+// An invoice's preview is titled with its form, number and date, which "PDF" offers as the file.
+TEST_F(InvoiceBatchTest, EachInvoiceIsTitledWithItsFormNumberAndDate) {
+    const qint64 a = order(gazel, astra, baton, 1);
+    QStringList titles;
+    const auto savePdf = [&](QDialog& window) {
+        titles << window.windowTitle();
+        dlg.saveNames.push_back(QString());  // cancelled
+        window.findChild<QToolButton*>(QStringLiteral("pdf"))->click();
+    };
+    batch->CheckBox2->setChecked(true);
+    for (QAbstractButton* choice : batch->RadioGroup1Items->buttons()) {
+        openBatch();
+        markOnly({QStringLiteral("Астра")});
+        choice->setChecked(true);
+        dlg.previews.push_back(savePdf);
+        press(batch->SpeedButton11);
+    }
+    const QString plain = QStringLiteral("Накладная № %1 2024-03-15").arg(a);
+    const QString torg12 = QStringLiteral("Торг 12 № %1 2024-03-15").arg(a);
+    EXPECT_EQ(titles, QStringList({plain, torg12}));
+    EXPECT_EQ(dlg.texts(QStringLiteral("saveFile")),
+              QStringList({plain + QStringLiteral(".pdf"), torg12 + QStringLiteral(".pdf")}));
 }

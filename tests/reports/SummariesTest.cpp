@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/SettingsTab.h"
 #include "orders/OrderFixture.h"
@@ -456,4 +457,33 @@ TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
     }
     EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Всего по накладной 33 X 66,00")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Шестьдесят шесть рублей 00 копеек")));
+}
+
+// Each paper's preview is titled with the paper and the order date, and "PDF" offers a file of
+// that name.
+TEST_F(SummariesTest, PapersAreTitledAndSavedUnderTheirNameAndDate) {
+    loadAndWrite();
+    storeOrders();
+    QStringList titles;
+    QTemporaryDir dir;
+    const auto savePdf = [&](QDialog& window) {
+        titles << window.windowTitle();
+        dlg.saveNames.push_back(dir.filePath(window.windowTitle() + QStringLiteral(".pdf")));
+        window.findChild<QToolButton*>(QStringLiteral("pdf"))->click();
+    };
+    dlg.previews = {savePdf, savePdf, savePdf};
+    tab().SpeedButton3->click();
+    tab().SpeedButton12->click();
+
+    const QStringList expected = {QStringLiteral("Сводная транспорта 2024-03-15"),
+                                  QStringLiteral("Маршрутный лист 2024-03-15"),
+                                  QStringLiteral("Сводная смены 2024-03-15")};
+    EXPECT_EQ(titles, expected);
+    QStringList offered;
+    for (const QString& name : expected) {
+        offered << name + QStringLiteral(".pdf");
+        EXPECT_TRUE(QFile::exists(dir.filePath(name + QStringLiteral(".pdf"))))
+            << name.toStdString();
+    }
+    EXPECT_EQ(dlg.texts(QStringLiteral("saveFile")), offered);
 }

@@ -93,8 +93,9 @@ class ScriptedDialogs : public Dialogs {
         return name;
     }
 
-    QString saveFile(const QString& caption, const QString&, const QString&) override {
-        shown.push_back({"saveFile", {}, caption});
+    // Records the folder or suggested name as the text.
+    QString saveFile(const QString& caption, const QString& dir, const QString&) override {
+        shown.push_back({"saveFile", dir, caption});
         if (saveNames.empty()) {
             ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
             return {};

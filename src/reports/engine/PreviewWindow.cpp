@@ -251,7 +251,8 @@ void PreviewWindow::savePdf() {
 
 void PreviewWindow::saveAs(const QString& caption, const QString& filter, const QString& suffix,
                            const std::function<void(const QString&)>& write) {
-    QString name = dialogs().saveFile(caption, {}, filter);
+    const QString title = report_.title().trimmed();
+    QString name = dialogs().saveFile(caption, title.isEmpty() ? title : title + suffix, filter);
     if (name.isEmpty()) return;
     if (!name.endsWith(suffix, Qt::CaseInsensitive)) name += suffix;
     try {

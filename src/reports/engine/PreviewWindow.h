@@ -34,6 +34,7 @@ class PageView : public QWidget {
 
 // The modal preview of a prepared report: zoom, page navigation, print, save and load of the
 // prepared pages, save as PDF, find text, help. PgUp/PgDn turn pages, Ctrl+F finds, Esc closes.
+// A file is saved under the report's title unless the operator names it otherwise.
 class PreviewWindow : public QDialog {
     Q_OBJECT
   public:

@@ -219,11 +219,10 @@ void SettingsTab::chbxClick(QCheckBox* box) {
 
 void SettingsTab::Button10Click() {
     Report& report = form_.printing->frReport1;
-    const auto edits = templateEdits();
     const QCheckBox* ticks[] = {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5};
     try {
-        for (size_t i = 0; i < edits.size(); ++i)
-            if (ticks[i]->isChecked()) report.loadFromFile(edits[i]->text());
+        for (size_t i = 0; i < std::size(ticks); ++i)
+            if (ticks[i]->isChecked()) form_.printing->loadPaper(report, i);
         report.design(Printing::variables());
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Выбранный шаблон отсутствует или неправильно задан."));

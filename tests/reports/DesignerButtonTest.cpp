@@ -102,6 +102,21 @@ TEST_F(DesignerButtonTest, WithNoBoxTickedTheDesignerOpensOnWhatFrReport1Holds) 
     EXPECT_EQ(opened->t, readTemplate(settings().Edit9->text()));
 }
 
+// The designer's preview is titled like the paper's own, with the loaded grid's date.
+TEST_F(DesignerButtonTest, ThePreviewOfATemplateIsTitledWithItsPaper) {
+    login();
+    load();
+    click(settings().chbx_2);
+    QString title;
+    dlg.previews.push_back([&](QDialog& designer) {
+        dlg.previews.push_back([&](QDialog& preview) { title = preview.windowTitle(); });
+        designer.findChild<QAction*>(QStringLiteral("actionPreview"))->trigger();
+        designer.findChild<QAction*>(QStringLiteral("actionClose"))->trigger();
+    });
+    QTest::mouseClick(settings().Button10, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Маршрутный лист 2024-03-15"));
+}
+
 TEST_F(DesignerButtonTest, AMissingOrMalformedTemplateShowsTheMessageAndNoDesigner) {
     click(settings().chbx_2);
     ASSERT_TRUE(press());

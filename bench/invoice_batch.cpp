@@ -126,7 +126,7 @@ void BM_InvoiceBatchToPdf(benchmark::State& state) {
 
     ScopedDialogs dlg;
     TForm1 form;
-    Tf_print_n batch(form);
+    Tf_print_n batch(form.context);
     form.f_print_n = &batch;
     dlg.passwords.push_back(QStringLiteral("bench"));
     form.SpeedButton10Click();

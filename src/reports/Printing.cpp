@@ -1,11 +1,8 @@
 #include "reports/Printing.h"
 
-#include <QLineEdit>
-#include <QSpinBox>
-
-#include "app/SettingsTab.h"
-#include "app/TForm1.h"
-#include "orders/OrderTab.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
+#include "reports/Templates.h"
 #include "reports/Totals.h"
 
 namespace {
@@ -14,17 +11,16 @@ namespace {
 const QString kShiftOrders = QStringLiteral("where FDATE = ? and TZAKAZ.FUD <> 1 and FSMENA = ?");
 
 // The date of the loaded grid, which the papers name in their heading, and the shift box.
-std::vector<Value> shiftParams(const TForm1& form) {
-    return {form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
-            form.orders->SpinEdit1->value()};
+std::vector<Value> shiftParams(const WorkingDay& day) {
+    return {databaseDate(day.loadedDate), day.shift};
 }
 
 }  // namespace
 
-Printing::Printing(TForm1& form)
-    : frDBDataSet1(form.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
-      frDBDataSet2(form.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
-      form_(form) {
+Printing::Printing(AppContext& context)
+    : frDBDataSet1(context.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
+      frDBDataSet2(context.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
+      context_(context) {
     const auto callback = [this](const QString& name, Value& value) {
         frReport1GetValue(name, value);
     };
@@ -43,29 +39,29 @@ QStringList Printing::variables() {
 
 void Printing::frReport1GetValue(const QString& name, Value& value) const {
     if (name == QLatin1String("ccs"))
-        value = form_.db.SqlZAKAZ.recordCount();
+        value = context_.db.SqlZAKAZ.recordCount();
     else if (name == QLatin1String("nakl"))
-        value = form_.state.InvoiceNumber;
+        value = context_.state.InvoiceNumber;
     else if (name == QLatin1String("FirmName"))
-        value = form_.settings->Edit6->text();
+        value = context_.settings.firmName;
     else if (name == QLatin1String("FirmAdr"))
-        value = form_.settings->Edit7->text();
+        value = context_.settings.firmAddress;
     else if (name == QLatin1String("fdatezak"))
-        value = form_.state.DateZak;
+        value = context_.state.DateZak;
 }
 
 void Printing::SpeedButton3Click() {
-    Datasets& db = form_.db;
-    std::vector<Value> params = shiftParams(form_);
-    params.push_back(db.SqlTRANSPORT.field(QStringLiteral("_ID")).value());
+    Datasets& db = context_.db;
+    std::vector<Value> params = shiftParams(context_.day);
+    params.push_back(WorkingDay::transport(db));
     const QString transportOrders =
         QStringLiteral("from TZAKAZ ") + kShiftOrders + QStringLiteral(" and FTRANSPORT = ?");
     db.SqlZAKAZ.query(QStringLiteral("select * %1 order by FMAGAZIND").arg(transportOrders),
                       params);
     db.SqLSVOD.query(totalsQuery(transportOrders, QStringLiteral("FTOVARD")), params);
-    frReport2.loadFromFile(form_.settings->Edit8->text());
+    frReport2.loadFromFile(context_.settings.templates[kTransportSummary]);
     frReport2.showPreview();
-    frReport1.loadFromFile(form_.settings->Edit9->text());
+    frReport1.loadFromFile(context_.settings.templates[kRouteSheet]);
     frReport1.showPreview();
 }
 
@@ -73,9 +69,9 @@ void Printing::SpeedButton12Click() {
     const QString productOrders =
         QStringLiteral("from TZAKAZ join TNOMENKL on TNOMENKL._ID = TZAKAZ.FTOVAR ") +
         kShiftOrders + QStringLiteral(" and FKOLVO > 0");
-    form_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
-                                       QStringLiteral("FINT")),
-                           shiftParams(form_));
-    frReport2.loadFromFile(form_.settings->Edit11->text());
+    context_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
+                                          QStringLiteral("FINT")),
+                              shiftParams(context_.day));
+    frReport2.loadFromFile(context_.settings.templates[kShiftSummary]);
     frReport2.showPreview();
 }

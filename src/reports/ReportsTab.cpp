@@ -9,8 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "app/TForm1.h"
-#include "orders/OrderTab.h"
+#include "app/AppContext.h"
 #include "widgets/Bounds.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
@@ -42,8 +41,8 @@ const char* const kPayNote =
 
 }  // namespace
 
-ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
-    Datasets& db = form.db;
+ReportsTab::ReportsTab(AppContext& context, QWidget* page) : QObject(page), context_(context) {
+    Datasets& db = context.db;
     PageControl3 = make<QTabWidget>(page, "PageControl3", 0, 0, 1008, 683);
     TabSheet1 = addTab(PageControl3, "TabSheet1", QStringLiteral("Заявки"));
     TabSheet9 = addTab(PageControl3, "TabSheet9", QStringLiteral("Сводный отчет"));
@@ -101,7 +100,6 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form)
     StringGrid4->setColWidth(0, 236);
     StringGrid4->setColWidth(1, 134);
 
-    on(form.orders->SpeedButton18, &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
     on(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
     on(SpeedButton7, &QPushButton::clicked, this, [this] { SpeedButton7Click(); });
     on(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });

@@ -11,6 +11,9 @@ struct TemplateFile {
     const char* file;
 };
 
+// The templates' places in the table below.
+enum TemplateIndex { kTransportSummary, kRouteSheet, kInvoice, kShiftSummary, kTorg12 };
+
 inline constexpr TemplateFile kTemplates[] = {
     {"svodz", "Edit8", "chbx_1", "Сводная транспорта", "svodz.lrf"},  // transport summary
     {"m_list", "Edit9", "chbx_2", "Маршрутный лист", "m_list.lrf"},   // route sheet

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/Report.h"
 #include "reports/DatasetSource.h"
-#include "reports/engine/Report.h"
 
 class AppContext;
 

@@ -12,10 +12,10 @@
 #include <QTest>
 
 #include "app/SettingsTab.h"
+#include "engine/EngineSupport.h"
+#include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
-#include "reports/engine/EngineSupport.h"
-#include "reports/engine/PreviewWindow.h"
 
 namespace {
 

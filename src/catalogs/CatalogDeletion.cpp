@@ -137,7 +137,8 @@ void CatalogDeletion::connectBook(Book& book) {
     const auto silently = [](auto run) {
         try {
             run();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qWarning("reference book command failed: %s", e.what());
         }
     };
     Book* b = &book;

@@ -153,7 +153,8 @@ void ReportsTab::SpeedButton9Click() {
     };
     try {
         fillKtuPay(context_.db, first, last, *StringGrid3, *StringGrid4);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        qWarning("pay report failed: %s", e.what());
         clear();
     } catch (const std::exception&) {
         clear();

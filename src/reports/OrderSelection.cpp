@@ -107,6 +107,7 @@ void ReportsTab::setOrderDeleted(int deleted) {
                                    {deleted, orders.field(QStringLiteral("_ID")).asInteger()});
         orders.close();
         orders.open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("order deletion mark failed: %s", e.what());
     }
 }

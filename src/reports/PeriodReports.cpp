@@ -128,7 +128,8 @@ void ReportsTab::SpeedButton7Click() {
         SpeedButton8->setEnabled(true);
         products.open();
         DBGrid16->autoSizeColumns();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("products report failed: %s", e.what());
     }
 }
 

@@ -22,10 +22,10 @@
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "data/Walk.h"
+#include "engine/EngineSupport.h"
+#include "engine/Report.h"
 #include "orders/OrderTab.h"
 #include "reports/Tf_print_n.h"
-#include "reports/engine/EngineSupport.h"
-#include "reports/engine/Report.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -126,7 +126,7 @@ void BM_InvoiceBatchToPdf(benchmark::State& state) {
 
     ScopedDialogs dlg;
     TForm1 form;
-    Tf_print_n batch(form);
+    Tf_print_n batch(form.context);
     form.f_print_n = &batch;
     dlg.passwords.push_back(QStringLiteral("bench"));
     form.SpeedButton10Click();

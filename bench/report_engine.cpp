@@ -12,7 +12,7 @@
 #include <chrono>
 
 #include "QtBenchMain.h"
-#include "reports/engine/Report.h"
+#include "engine/Report.h"
 
 namespace {
 

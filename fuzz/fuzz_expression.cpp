@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Check.h"
-#include "reports/engine/Expression.h"
-#include "reports/engine/ReportError.h"
+#include "engine/Expression.h"
+#include "engine/ReportError.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Check.h"
-#include "reports/engine/PreparedReport.h"
-#include "reports/engine/ReportError.h"
+#include "engine/PreparedReport.h"
+#include "engine/ReportError.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Check.h"
-#include "reports/engine/DesignDocument.h"
-#include "reports/engine/ReportError.h"
+#include "engine/DesignDocument.h"
+#include "engine/ReportError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "data/DatabaseDate.h"
 #include "data/Dataset.h"
 #include "data/IdList.h"
 #include "data/Schema.h"
@@ -61,7 +62,7 @@ struct Order {
 };
 
 void fill(Filler& f) {
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = databaseDate(QDate::currentDate());
 
     std::vector<qint64> transport;
     std::vector<QString> transportNames;

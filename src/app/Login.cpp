@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
+#include "data/DatabaseDate.h"
 #include "data/Indexes.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
@@ -26,9 +27,9 @@ void TForm1::SpeedButton10Click() {
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
     orders->fillStaffList();
-    state.YellowList = yellow;
-    state.GreenList = green;
-    state.BlueList = blue;
+    context.settings.YellowList = yellow;
+    context.settings.GreenList = green;
+    context.settings.BlueList = blue;
     settings->fillColourLists(db.Sqlmagazin);
     orders->SpeedButton10->setEnabled(false);
     orders->DateEdit3->setFocus();  // the day's work starts with the date
@@ -48,7 +49,7 @@ void TForm1::StartBD() {
         db.SqlTRANSPORT.query(QStringLiteral("select * from TTRANSPORT where FUD <> 1"));
         const QDate today = QDate::currentDate();
         db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FDATE = ?"),
-                          {today.toString(QStringLiteral("yyyy-MM-dd"))});
+                          {databaseDate(today)});
         orders->DateEdit3->setDate(today);
         orders->SpeedButton1->setEnabled(true);
         db.SqlINGRIDIENT.query(QStringLiteral("select * from TINGRIDIENT where FUD <> 1"));

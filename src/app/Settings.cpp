@@ -6,7 +6,6 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -35,12 +34,6 @@ bool isSettingsText(const QByteArray& bytes) {
             ch == QChar(0x7f))
             return false;
     return true;
-}
-
-// Whether the folder holds an entry of that name, whatever it is and wherever a link leads.
-bool hasEntry(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 // The file's bytes, or nothing when there is no such entry. Any other failure raises an error:

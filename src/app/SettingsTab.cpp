@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/AppContext.h"
 #include "app/ColourList.h"
 #include "app/Password.h"
 #include "app/ProgramDir.h"
 #include "app/Settings.h"
-#include "app/TForm1.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "reports/Printing.h"
@@ -35,7 +35,7 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
+SettingsTab::SettingsTab(AppContext& context, QWidget* page) : QObject(page), context_(context) {
     Button5 = button(page, "Button5", QStringLiteral("Сохранить настройки"), 8, 8, 200, 28);
     chbx_personal = make<QCheckBox>(page, "chbx_personal", 232, 12, 200, 22);
     chbx_personal->setText(QStringLiteral("Вести учет персонала"));
@@ -109,6 +109,26 @@ SettingsTab::SettingsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
 
     on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     on(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+    shareBoxes();
+}
+
+void SettingsTab::shareBoxes() {
+    SettingsModel& model = context_.settings;
+    const auto share = [this](QLineEdit* edit, QString& value) {
+        value = edit->text();
+        connect(edit, &QLineEdit::textChanged, this,
+                [&value](const QString& text) { value = text; });
+    };
+    share(Edit6, model.firmName);
+    share(Edit7, model.firmAddress);
+    const auto edits = templateEdits();
+    for (size_t i = 0; i < edits.size(); ++i) share(edits[i], model.templates[i]);
+    const auto shareTick = [this](QCheckBox* box, bool& value) {
+        value = box->isChecked();
+        connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
+    };
+    shareTick(chbx_personal, model.staff);
+    shareTick(chbx_ingredient, model.ingredient);
 }
 
 std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
@@ -146,7 +166,7 @@ void SettingsTab::Button5Click() {
                               .arg(caption));
         return;
     }
-    form_.state.ProgramDir = programFolder();
+    context_.state.ProgramDir = programFolder();
     std::vector<Settings::Entry> entries = typedEntries();
     // A check list with no items changes neither its stored nor its in-memory list.
     std::vector<std::pair<QString*, QString>> colours;
@@ -157,9 +177,8 @@ void SettingsTab::Button5Click() {
         entries.push_back({QStringLiteral("ColColor"), QString::fromLatin1(kColourKeys[i]),
                            colours.back().second});
     }
-    form_.ini->write(entries);  // one new file or none: a failure leaves every setting as it was
-    form_.applyStaffOption();
-    form_.applyIngredientOption();
+    context_.ini->write(entries);  // one new file or none: a failure leaves every setting as it was
+    emit context_.settingsSaved();
     for (const auto& [inMemory, value] : colours) *inMemory = value;
     dialogs().message(QStringLiteral("Записано"));
 }
@@ -179,20 +198,21 @@ std::vector<Settings::Entry> SettingsTab::typedEntries() const {
     const auto edits = templateEdits();
     for (size_t i = 0; i < edits.size(); ++i)
         entries.push_back(entry("Forms", kTemplates[i].key, edits[i]->text()));
-    entries.push_back(entry("items", "top", QString::number(form_.y())));
-    entries.push_back(entry("items", "left", QString::number(form_.x())));
-    entries.push_back(entry("items", "height", QString::number(form_.height())));
-    entries.push_back(entry("items", "width", QString::number(form_.width())));
+    const QWidget& window = context_.window;
+    entries.push_back(entry("items", "top", QString::number(window.y())));
+    entries.push_back(entry("items", "left", QString::number(window.x())));
+    entries.push_back(entry("items", "height", QString::number(window.height())));
+    entries.push_back(entry("items", "width", QString::number(window.width())));
     entries.push_back(entry("items", "personal", flag(chbx_personal)));
     entries.push_back(entry("items", "ingredient", flag(chbx_ingredient)));
     return entries;
 }
 
 std::array<std::pair<CheckListBox*, QString*>, 3> SettingsTab::colourLists() const {
-    WindowState& state = form_.state;
-    return {{{CheckListBox2, &state.YellowList},
-             {CheckListBox3, &state.GreenList},
-             {CheckListBox4, &state.BlueList}}};
+    SettingsModel& model = context_.settings;
+    return {{{CheckListBox2, &model.YellowList},
+             {CheckListBox3, &model.GreenList},
+             {CheckListBox4, &model.BlueList}}};
 }
 
 void SettingsTab::fillColourLists(Dataset& recipients) {
@@ -206,8 +226,9 @@ void SettingsTab::fillColourLists(Dataset& recipients) {
 }
 
 void SettingsTab::EditDblClick(QLineEdit* edit) {
-    const QString file = dialogs().openFile(QStringLiteral("Шаблон печати"), form_.state.ProgramDir,
-                                            QStringLiteral("Шаблон печати (*.lrf)"));
+    const QString file =
+        dialogs().openFile(QStringLiteral("Шаблон печати"), context_.state.ProgramDir,
+                           QStringLiteral("Шаблон печати (*.lrf)"));
     if (!file.isEmpty()) edit->setText(QFileInfo(file).absoluteFilePath());
 }
 
@@ -218,11 +239,11 @@ void SettingsTab::chbxClick(QCheckBox* box) {
 }
 
 void SettingsTab::Button10Click() {
-    Report& report = form_.printing->frReport1;
+    Report& report = context_.printing->frReport1;
     const QCheckBox* ticks[] = {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5};
     try {
         for (size_t i = 0; i < std::size(ticks); ++i)
-            if (ticks[i]->isChecked()) form_.printing->loadPaper(report, i);
+            if (ticks[i]->isChecked()) context_.printing->loadPaper(report, i);
         report.design(Printing::variables());
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Выбранный шаблон отсутствует или неправильно задан."));

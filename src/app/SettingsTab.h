@@ -16,13 +16,14 @@ class QPushButton;
 class QWidget;
 class CheckListBox;
 class Dataset;
-class TForm1;
+class AppContext;
 
-// The settings tab "Настройки": the settings file's values and "Сохранить настройки".
+// The settings tab "Настройки": the settings file's values and "Сохранить настройки". Its boxes
+// write the context's settings as they change.
 class SettingsTab : public QObject, public Tab {
     Q_OBJECT
   public:
-    SettingsTab(TForm1& form, QWidget* page);
+    SettingsTab(AppContext& context, QWidget* page);
 
     void Button5Click();  // "Сохранить настройки"
     // The three recipient check lists, one item per row of the recipients dataset, checked by
@@ -64,6 +65,8 @@ class SettingsTab : public QObject, public Tab {
     // The three colour check lists, each with its in-memory list: yellow, green, blue.
     std::array<std::pair<CheckListBox*, QString*>, 3> colourLists() const;
     void leaveOutUnstorableColourItems();
+    // Keeps the context's settings what the boxes show.
+    void shareBoxes();
 
-    TForm1& form_;
+    AppContext& context_;
 };

@@ -25,7 +25,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), context(*this, db, state) {
     setObjectName(QStringLiteral("Form1"));
     terminate = [] { QCoreApplication::exit(0); };
 
@@ -36,13 +36,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TabSheet5 = addTab(PageControl1, "TabSheet5", QStringLiteral("Отчеты"));
     TabSheet10 = addTab(PageControl1, "TabSheet10", QStringLiteral("Сервис"));
     setTabVisible(PageControl1, TabSheet3, false);
+    context.tabs = PageControl1;
 
-    orders = new OrderTab(*this, TabSheet8);
-    catalogs = new CatalogsTab(*this, TabSheet2);
-    settings = new SettingsTab(*this, TabSheet3);
-    reports = new ReportsTab(*this, TabSheet5);
+    orders = new OrderTab(context, TabSheet8);
+    catalogs = new CatalogsTab(context, TabSheet2);
+    settings = new SettingsTab(context, TabSheet3);
+    reports = new ReportsTab(context, TabSheet5);
     service = std::make_unique<ServiceTab>(TabSheet10);
-    printing = std::make_unique<Printing>(*this);
+    printing = std::make_unique<Printing>(context);
+    context.printing = printing.get();
 
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("Выход"), 880, 701, 100, 26);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -59,14 +61,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     on(orders->SpeedButton11, &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     on(orders->SpeedButton12, &QPushButton::clicked, this,
        [this] { printing->SpeedButton12Click(); });
+    on(orders->SpeedButton18, &QPushButton::clicked, this,
+       [this] { reports->SpeedButton18Click(*orders->StringGrid1, *Form2); });
+    connect(&context, &AppContext::settingsSaved, this, [this] {
+        applyStaffOption();
+        applyIngredientOption();
+    });
 
     resize(1019, 731);
     runGuarded([this] { FormCreate(); });
 }
 
-// The book handlers read the window's state; the focus changes that destroying the child widgets
-// causes must not reach them once this window is gone, so they go first.
-TForm1::~TForm1() { delete catalogs; }
+// The tabs' handlers read the state and the datasets, which go before the child widgets would:
+// the focus changes that destroying the tabs causes run while both still stand.
+TForm1::~TForm1() { delete PageControl1; }
 
 void TForm1::FormCreate() {
     PageControl1->setCurrentWidget(TabSheet8);
@@ -80,6 +88,7 @@ void TForm1::FormCreate() {
     settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
     db.setFileName(settings->Edit2->text());
     ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
+    context.ini = ini.get();
     readLoginPassword();
     settings->Edit6->setText(ini->read(QStringLiteral("Firm"), QStringLiteral("NameFirm"),
                                        QStringLiteral("Наименование фирмы")));
@@ -135,12 +144,11 @@ std::vector<Tab*> TForm1::tabs() const {
 }
 
 void TForm1::applyStaffOption() {
-    for (Tab* tab : tabs()) tab->applyOption(Option::Staff, settings->chbx_personal->isChecked());
+    for (Tab* tab : tabs()) tab->applyOption(Option::Staff, context.settings.staff);
 }
 
 void TForm1::applyIngredientOption() {
-    for (Tab* tab : tabs())
-        tab->applyOption(Option::Ingredient, settings->chbx_ingredient->isChecked());
+    for (Tab* tab : tabs()) tab->applyOption(Option::Ingredient, context.settings.ingredient);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppContext.h"
 #include "app/WindowState.h"
 #include "data/Datasets.h"
 
@@ -32,6 +33,7 @@ class TForm1 : public QWidget {
 
     WindowState state;
     Datasets db;
+    AppContext context;             // what the tabs and the small windows are given
     std::unique_ptr<Settings> ini;  // the settings file chosen at start-up
 
     QTabWidget* PageControl1;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -15,12 +14,9 @@ struct WindowState {
     // transport, products, staff, and the orders of the reports tab.
     std::array<uint8_t, 11> ShowDeleted{};
     std::optional<QString> LoginPassword;  // plain or hashed; nothing: no login possible
-    QString YellowList, GreenList, BlueList;
     int SelRow = 0, EditRow = 0, EditCol = 0, MarkCol = 0;
-    // The date of the loaded grid: the date box's text at the load ("fdatezak") and the date
-    // itself, whose orders the papers list.
+    // The date box's text at the last grid load: the report variable "fdatezak".
     QString DateZak;
-    QDate LoadedDate;
     int InvoiceNumber = 0;
     uint8_t RouteGridDrawing = 0;
     int RouteGridRowCount = 0;

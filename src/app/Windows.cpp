@@ -1,16 +1,18 @@
 #include "app/Windows.h"
 
 #include "app/TForm1.h"
+#include "orders/OrderTab.h"
 #include "orders/Tf_podbor.h"
 #include "reports/TForm2.h"
 #include "reports/Tf_print_n.h"
 
 Windows::Windows()
     : Form1(std::make_unique<TForm1>()),
-      f_podbor(std::make_unique<Tf_podbor>(*Form1)),
-      f_print_n(std::make_unique<Tf_print_n>(*Form1)),
+      f_podbor(std::make_unique<Tf_podbor>(Form1->context, *Form1->orders->StringGrid1)),
+      f_print_n(std::make_unique<Tf_print_n>(Form1->context)),
       Form2(std::make_unique<TForm2>(Form1->state)) {
     Form1->f_podbor = f_podbor.get();
+    Form1->context.selection = f_podbor.get();
     Form1->f_print_n = f_print_n.get();
     Form1->Form2 = Form2.get();
 }

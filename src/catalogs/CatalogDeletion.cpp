@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <exception>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "catalogs/CatalogsTab.h"
 #include "data/Keys.h"
 #include "widgets/Colours.h"
@@ -54,8 +54,8 @@ const QString kUsed = QStringLiteral("Сначала удалите ингрид
 
 }  // namespace
 
-CatalogDeletion::CatalogDeletion(TForm1& form, CatalogsTab& tab)
-    : QObject(&tab), form_(form), tab_(tab) {
+CatalogDeletion::CatalogDeletion(AppContext& context, CatalogsTab& tab)
+    : QObject(&tab), context_(context), tab_(tab) {
     fillMenus();
     for (Book& b : books_) connectBook(b);
 }
@@ -63,7 +63,7 @@ CatalogDeletion::CatalogDeletion(TForm1& form, CatalogsTab& tab)
 // The filter items of the recipient groups, routes and product groups menus stand before these
 // commands; the recipients' "Отключить фильтр" goes right after "Удалить".
 void CatalogDeletion::fillMenus() {
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     CatalogsTab& t = tab_;
     const auto book = [this](int flag, Dataset& list, const char* table, DBGrid* grid,
                              const char* deletedSql, const char* liveSql, Commands c) -> Book& {
@@ -132,12 +132,13 @@ void CatalogDeletion::fillMenus() {
 void CatalogDeletion::connectBook(Book& book) {
     const auto handle = [this](QAction* action, auto handler) {
         onWhile(
-            action, &QAction::triggered, this, [this] { return form_.state.LoggedIn; }, handler);
+            action, &QAction::triggered, this, [this] { return context_.state.LoggedIn; }, handler);
     };
     const auto silently = [](auto run) {
         try {
             run();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qWarning("reference book command failed: %s", e.what());
         }
     };
     Book* b = &book;
@@ -172,15 +173,15 @@ void CatalogDeletion::restore(const Book& book) {
 // Runs the UPDATE and reopens the list with the query it holds.
 void CatalogDeletion::setFud(const Book& book, qint64 key, int fud) {
     if (book.closedAroundUpdate) book.list->close();
-    form_.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET FUD = ? WHERE _ID = ?").arg(book.table),
-                            {fud, key});
+    context_.db.Sqlexe.execSql(
+        QStringLiteral("UPDATE %1 SET FUD = ? WHERE _ID = ?").arg(book.table), {fud, key});
     book.list->close();
     book.list->open();
 }
 
 // Every live recipe norm of every product, left in the norms list.
 bool CatalogDeletion::usedByNorms(qint64 ingredient) {
-    Dataset& norms = form_.db.SqlRASKLAD;
+    Dataset& norms = context_.db.SqlRASKLAD;
     norms.query(QStringLiteral("select * from trasklad where fud<>1"));
     const int column = norms.fieldIndex(QStringLiteral("FINGRIDIENT"));
     for (int row = 0; row < norms.recordCount(); ++row) {
@@ -191,13 +192,13 @@ bool CatalogDeletion::usedByNorms(qint64 ingredient) {
 }
 
 void CatalogDeletion::showDeleted(Book& book) {
-    if (form_.state.ShowDeleted[book.flag]) return;
+    if (context_.state.ShowDeleted[book.flag]) return;
     book.list->query(book.deletedSql);
     setView(book, true);
 }
 
 void CatalogDeletion::hideDeleted(Book& book) {
-    if (!form_.state.ShowDeleted[book.flag]) return;
+    if (!context_.state.ShowDeleted[book.flag]) return;
     book.list->query(book.liveSql);
     setView(book, false);
 }
@@ -210,6 +211,6 @@ void CatalogDeletion::setView(const Book& book, bool deleted) {
     book.showDeleted->setVisible(!deleted);
     book.hideDeleted->setVisible(deleted);
     book.restore->setVisible(deleted);
-    form_.state.ShowDeleted[book.flag] = deleted ? 1 : 0;
+    context_.state.ShowDeleted[book.flag] = deleted ? 1 : 0;
     book.grid->setColor(deleted ? clSilver : clCream);
 }

@@ -9,14 +9,14 @@ class QMenu;
 class CatalogsTab;
 class Dataset;
 class DBGrid;
-class TForm1;
+class AppContext;
 
 // The soft-deletion commands of the ten reference books in their grids' context menus: mark the
 // current record deleted or live again, and switch a list between its live and deleted views.
 class CatalogDeletion : public QObject {
     Q_OBJECT
   public:
-    CatalogDeletion(TForm1& form, CatalogsTab& tab);
+    CatalogDeletion(AppContext& context, CatalogsTab& tab);
 
   private:
     // One book: its list, its flag in WindowState::ShowDeleted and its menu's four commands.
@@ -44,7 +44,7 @@ class CatalogDeletion : public QObject {
     void setView(const Book& book, bool deleted);
     bool usedByNorms(qint64 ingredient);
 
-    TForm1& form_;
+    AppContext& context_;
     CatalogsTab& tab_;
     std::vector<Book> books_;
 };

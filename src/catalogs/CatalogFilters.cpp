@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "catalogs/CatalogsTab.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
@@ -58,11 +58,11 @@ QString storedClients(const Dataset& routes) {
 
 }  // namespace
 
-CatalogFilters::CatalogFilters(TForm1& form, CatalogsTab& tab)
-    : QObject(&tab), form_(form), tab_(tab) {
+CatalogFilters::CatalogFilters(AppContext& context, CatalogsTab& tab)
+    : QObject(&tab), context_(context), tab_(tab) {
     const auto handle = [this](auto* sender, auto signal, auto handler) {
         onWhile(
-            sender, signal, this, [this] { return form_.state.LoggedIn; }, handler);
+            sender, signal, this, [this] { return context_.state.LoggedIn; }, handler);
     };
     const auto item = [&](QMenu* menu, const char* name, const QString& caption,
                           void (CatalogFilters::*click)()) {
@@ -97,31 +97,33 @@ CatalogFilters::CatalogFilters(TForm1& form, CatalogsTab& tab)
 // Live recipients of the current group; not while a book record is being edited or inserted.
 // Without a current group the key is null and no recipient matches.
 void CatalogFilters::MenuItem52Click() {
-    if (form_.state.ModifiedFlag == 1 || form_.state.InsertFlag == 1) return;
-    Datasets& db = form_.db;
+    if (context_.state.ModifiedFlag == 1 || context_.state.InsertFlag == 1) return;
+    Datasets& db = context_.db;
     db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and FGROUP=?"),
                         {db.SqlGMAGAZIN.field(kId).value()});
 }
 
 void CatalogFilters::MenuItem1Click() {
-    form_.db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where  FUD<>1 order by FINT"));
+    context_.db.Sqlmagazin.query(
+        QStringLiteral("select * from TMAGAZIN where  FUD<>1 order by FINT"));
 }
 
 void CatalogFilters::MenuItem53Click() {
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 and FGROUP=?"),
                         {db.SqlGNOMENKL.field(kId).value()});
 }
 
 void CatalogFilters::MenuItem2Click() {
-    form_.db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where  FUD<>1 order by FINT"));
+    context_.db.SqlNomenkl.query(
+        QStringLiteral("select * from TNOMENKL where  FUD<>1 order by FINT"));
 }
 
 // Every recipient of the current route's client list as the file holds it (not as it is being
 // edited), deleted ones too. A list that does not read as ids fails as the order grid load
 // does, and leaves the recipients closed.
 void CatalogFilters::MenuItem15Click() {
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     const QString clients = storedClients(db.Sqlmarshrut);
     db.Sqlmagazin.close();
     const std::vector<Value> ids = parseIdList(clients, db.Sqlmagazin.name());
@@ -136,7 +138,7 @@ void CatalogFilters::MenuItem16Click() { liveRecipientsByName(); }
 void CatalogFilters::MenuItem17Click() { liveRecipientsByName(); }
 
 void CatalogFilters::liveRecipientsByName() {
-    form_.db.Sqlmagazin.query(
+    context_.db.Sqlmagazin.query(
         QStringLiteral("select * from tmagazin where fud<>1 order by fdescr asc"));
 }
 
@@ -161,7 +163,7 @@ void CatalogFilters::orderBy(DBGrid* grid, const QString& field) {
 // The current recipient's id goes to the end of the box's list unless the list has it; a
 // leading comma is dropped. Only the box changes; the routes' write stores it.
 void CatalogFilters::BitBtn2Click() {
-    Dataset& recipients = form_.db.Sqlmagazin;
+    Dataset& recipients = context_.db.Sqlmagazin;
     if (recipients.recNo() < 0) return;
     const qint64 id = recipients.field(kId).asInteger();
     QString text = tab_.DBEdit19->text();
@@ -176,7 +178,7 @@ void CatalogFilters::BitBtn2Click() {
 // F4 with any modifiers clicks "Добавить текущий (F4)", enabled or not; the key goes on.
 bool CatalogFilters::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tab_.DBGrid1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && form_.state.LoggedIn)
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4 && context_.state.LoggedIn)
         runGuarded([this] { BitBtn2Click(); });
     return QObject::eventFilter(watched, event);
 }

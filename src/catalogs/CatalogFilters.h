@@ -6,14 +6,14 @@ class QAction;
 class QString;
 class CatalogsTab;
 class DBGrid;
-class TForm1;
+class AppContext;
 
 // The filter items of the recipients' and products' menus, ordering by a column title of
 // their grids, and appending the current recipient to the client list of a route.
 class CatalogFilters : public QObject {
     Q_OBJECT
   public:
-    CatalogFilters(TForm1& form, CatalogsTab& tab);
+    CatalogFilters(AppContext& context, CatalogsTab& tab);
 
     void MenuItem52Click();  // "Фильтровать клиентов"
     void MenuItem1Click();   // "Отменить фильтр" of the recipient groups
@@ -41,6 +41,6 @@ class CatalogFilters : public QObject {
     void orderBy(DBGrid* grid, const QString& field);
     void liveRecipientsByName();
 
-    TForm1& form_;
+    AppContext& context_;
     CatalogsTab& tab_;
 };

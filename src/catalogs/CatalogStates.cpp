@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/AppContext.h"
 #include "app/KeyFilters.h"
-#include "app/TForm1.h"
 #include "catalogs/CatalogsTab.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
@@ -25,7 +25,7 @@ bool inside(const QWidget* area, const QWidget* w) {
 
 // Handlers run only once the login has opened the database.
 void CatalogsTab::connectStates() {
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     books_ = {
         {&db.SqlTRANSPORT, DBNavigator5, Button8, {DBEdit6, DBEdit7}, {DBEdit6, DBEdit7}},
         {&db.SqlGMAGAZIN, DBNavigator2, Button4, {DBEdit1}, {DBEdit1}},
@@ -47,7 +47,7 @@ void CatalogsTab::connectStates() {
         {&db.Sqlschtat, DBNavigator9, Button14, {DBEdit8, DBEdit15}, {DBEdit8, DBEdit15}},
     };
 
-    const auto loggedIn = [this] { return form_.state.LoggedIn; };
+    const auto loggedIn = [this] { return context_.state.LoggedIn; };
     const auto handle = [&](auto* sender, auto signal, auto handler) {
         onWhile(sender, signal, this, loggedIn, handler);
     };
@@ -135,7 +135,7 @@ void CatalogsTab::navigatorClick(const Book& b, DBNavigator::Button button, cons
             b.dataset->edit();
             break;
         case DBNavigator::nbInsert:
-            form_.state.InsertFlag = 1;
+            context_.state.InsertFlag = 1;
             b.dataset->append();
             if (owner.field) b.dataset->field(QString::fromLatin1(owner.field)).setValue(owner.key);
             break;
@@ -161,18 +161,18 @@ void CatalogsTab::DBNavigator2Click(DBNavigator::Button button) {
 void CatalogsTab::DBNavigator1Click(DBNavigator::Button button) {
     const Book& b = book(DBNavigator1);
     const bool opens = button == DBNavigator::nbEdit || button == DBNavigator::nbInsert;
-    const Value group = opens ? currentKey(form_.db.SqlGMAGAZIN) : Value();
+    const Value group = opens ? currentKey(context_.db.SqlGMAGAZIN) : Value();
     navigatorClick(b, button, {"FGROUP", group});
     if (opens) showRecipientGroup();
-    if (button == DBNavigator::nbEdit) form_.state.ModifiedFlag = 1;
+    if (button == DBNavigator::nbEdit) context_.state.ModifiedFlag = 1;
     if (button == DBNavigator::nbCancel)
         for (DBEdit* e : b.unlocked) e->setReadOnly(true);
 }
 
 void CatalogsTab::showRecipientGroup() {
-    const Dataset::State state = form_.db.Sqlmagazin.state();
+    const Dataset::State state = context_.db.Sqlmagazin.state();
     if (state != Dataset::State::Edit && state != Dataset::State::Insert) return;
-    const auto group = ::currentKey(form_.db.SqlGMAGAZIN);
+    const auto group = ::currentKey(context_.db.SqlGMAGAZIN);
     DBEdit20->setText(group ? QString::number(*group) : QString());
 }
 
@@ -188,13 +188,13 @@ void CatalogsTab::DBNavigator4Click(DBNavigator::Button button) {
 void CatalogsTab::DBNavigator3Click(DBNavigator::Button button) {
     const bool inserts = button == DBNavigator::nbInsert;
     navigatorClick(book(DBNavigator3), button,
-                   {"FGROUP", inserts ? currentKey(form_.db.SqlGNOMENKL) : Value()});
+                   {"FGROUP", inserts ? currentKey(context_.db.SqlGNOMENKL) : Value()});
 }
 
 void CatalogsTab::DBNavigator10Click(DBNavigator::Button button) {
     const bool inserts = button == DBNavigator::nbInsert;
     navigatorClick(book(DBNavigator10), button,
-                   {"FTOVAR", inserts ? currentKey(form_.db.SqlNomenkl) : Value()});
+                   {"FTOVAR", inserts ? currentKey(context_.db.SqlNomenkl) : Value()});
 }
 
 void CatalogsTab::DBNavigator7Click(DBNavigator::Button button) {
@@ -205,20 +205,21 @@ void CatalogsTab::DBNavigator7Click(DBNavigator::Button button) {
 void CatalogsTab::DBNavigator8Click(DBNavigator::Button button) {
     if (button == DBNavigator::nbInsert) return DBNavigator8Insert();
     if (button == DBNavigator::nbRefresh)
-        return form_.db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD <> 1"));
+        return context_.db.SqlRASKLAD.query(
+            QStringLiteral("select * from TRASKLAD where FUD <> 1"));
     navigatorClick(book(DBNavigator8), button);
 }
 
 void CatalogsTab::normsOfProduct(const Value& product) {
-    form_.db.SqlRASKLAD.query(
+    context_.db.SqlRASKLAD.query(
         QStringLiteral("select * from TRASKLAD where FUD <> 1 and FTOVAR = ?"), {product});
 }
 
 // A product has each ingredient once: an ingredient it already has is refused, and the
 // navigator is left with its Cancel only, disabled, until the norms grid is clicked.
 void CatalogsTab::DBNavigator8Insert() {
-    Datasets& db = form_.db;
-    form_.state.InsertFlag = 1;
+    Datasets& db = context_.db;
+    context_.state.InsertFlag = 1;
     const Value product = currentKey(db.SqlNomenkl);
     const Value ingredient = currentKey(db.SqlINGRIDIENT);
     normsOfProduct(product);
@@ -248,8 +249,8 @@ void CatalogsTab::DBNavigator9Click(DBNavigator::Button button) {
 // Clicking a recipient shows its group in the groups list; a search that fails is ignored.
 void CatalogsTab::DBGrid1CellClick() {
     try {
-        form_.db.SqlGMAGAZIN.locate(kId,
-                                    form_.db.Sqlmagazin.field(QStringLiteral("FGROUP")).value());
+        context_.db.SqlGMAGAZIN.locate(
+            kId, context_.db.Sqlmagazin.field(QStringLiteral("FGROUP")).value());
     } catch (const std::exception&) {
     }
     browse(book(DBNavigator1));
@@ -257,8 +258,8 @@ void CatalogsTab::DBGrid1CellClick() {
 
 void CatalogsTab::DBGrid3CellClick() {
     try {
-        form_.db.SqlGNOMENKL.locate(kId,
-                                    form_.db.SqlNomenkl.field(QStringLiteral("FGROUP")).value());
+        context_.db.SqlGNOMENKL.locate(
+            kId, context_.db.SqlNomenkl.field(QStringLiteral("FGROUP")).value());
     } catch (const std::exception&) {
     }
     browse(book(DBNavigator3));
@@ -266,40 +267,41 @@ void CatalogsTab::DBGrid3CellClick() {
 
 // Products of "Расценки": the prices list goes to the product's first price.
 void CatalogsTab::DBGrid21CellClick() {
-    form_.db.SqlRASCEN.locate(QStringLiteral("FTOVAR"), currentKey(form_.db.SqlNomenkl));
+    context_.db.SqlRASCEN.locate(QStringLiteral("FTOVAR"), currentKey(context_.db.SqlNomenkl));
 }
 
 void CatalogsTab::DBGrid20CellClick() {
-    form_.db.SqlNomenkl.locate(kId, form_.db.SqlRASCEN.field(QStringLiteral("FTOVAR")).value());
+    context_.db.SqlNomenkl.locate(kId,
+                                  context_.db.SqlRASCEN.field(QStringLiteral("FTOVAR")).value());
     browse(book(DBNavigator10));
 }
 
 // Products of "Раскладки": the norms list shows the clicked product's live norms.
-void CatalogsTab::DBGrid15CellClick() { normsOfProduct(currentKey(form_.db.SqlNomenkl)); }
+void CatalogsTab::DBGrid15CellClick() { normsOfProduct(currentKey(context_.db.SqlNomenkl)); }
 
 // A norm moves the products and ingredients lists to its own product and ingredient.
 void CatalogsTab::DBGrid14CellClick() {
-    Dataset& norms = form_.db.SqlRASKLAD;
-    form_.db.SqlNomenkl.locate(kId, norms.field(QStringLiteral("FTOVAR")).value());
-    form_.db.SqlINGRIDIENT.locate(kId, norms.field(QStringLiteral("FINGRIDIENT")).value());
+    Dataset& norms = context_.db.SqlRASKLAD;
+    context_.db.SqlNomenkl.locate(kId, norms.field(QStringLiteral("FTOVAR")).value());
+    context_.db.SqlINGRIDIENT.locate(kId, norms.field(QStringLiteral("FINGRIDIENT")).value());
     browse(book(DBNavigator8));
 }
 
 void CatalogsTab::EditingDone(QPushButton* writeButton) {
-    form_.state.ModifiedFlag = 1;
+    context_.state.ModifiedFlag = 1;
     if (writeButton) writeButton->setEnabled(true);
 }
 
 void CatalogsTab::TabExit() {
-    form_.state.InsertFlag = 0;
-    form_.state.ModifiedFlag = 0;
+    context_.state.InsertFlag = 0;
+    context_.state.ModifiedFlag = 0;
 }
 
 void CatalogsTab::DBEdit15KeyPress(QChar& key) { Klava(key); }
 
 void CatalogsTab::insertAgain(const DBNavigator* navigator) {
     const Book& b = book(navigator);
-    form_.state.InsertFlag = 1;
+    context_.state.InsertFlag = 1;
     openEditing(b);
     editingSet(b.navigator);
 }

@@ -4,11 +4,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "catalogs/CatalogsTab.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
-#include "orders/OrderTab.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -30,7 +29,7 @@ enum class Step {
     Written,       // "Записано"
     Failed,        // the block's failure message
     ClearInsert,   // InsertFlag := 0
-    RebuildStaff,  // the order tab's staff check list anew from the staff list
+    RebuildStaff,  // tells the window that the staff list changed
 };
 
 using enum Step;
@@ -210,7 +209,7 @@ namespace {
 
 // Runs the steps in order; Failed shows failText, Relocate makes the row with the key current
 // again.
-void run(TForm1& form, const CatalogBook& book, const std::vector<Step>& steps,
+void run(AppContext& context, const CatalogBook& book, const std::vector<Step>& steps,
          const QString& failText = {}, std::optional<qint64> key = {}) {
     Dataset& list = book.list;
     for (Step step : steps) {
@@ -244,18 +243,18 @@ void run(TForm1& form, const CatalogBook& book, const std::vector<Step>& steps,
                 dialogs().message(failText);
                 break;
             case ClearInsert:
-                form.state.InsertFlag = 0;
+                context.state.InsertFlag = 0;
                 break;
             case RebuildStaff:
-                form.orders->fillStaffList();
+                emit context.staffListChanged();
                 break;
         }
     }
 }
 
 // An edited record: one UPDATE of the row with the current record's key, every value bound.
-void updateBlock(TForm1& form, const CatalogBook& book) {
-    WindowState& s = form.state;
+void updateBlock(AppContext& context, const CatalogBook& book) {
+    WindowState& s = context.state;
     if (!s.ModifiedFlag || s.InsertFlag) return;
     try {
         const Value key = requiredKey(book.list);
@@ -267,14 +266,14 @@ void updateBlock(TForm1& form, const CatalogBook& book) {
             values.push_back(c.value());
         }
         values.push_back(key);
-        form.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
-                                   .arg(book.table, sets.join(QStringLiteral(", "))),
-                               values);
+        context.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
+                                      .arg(book.table, sets.join(QStringLiteral(", "))),
+                                  values);
         showStored(book.list, book.update, values);
         s.ModifiedFlag = 0;
-        run(form, book, book.afterUpdate, {}, *key.integer());
+        run(context, book, book.afterUpdate, {}, *key.integer());
     } catch (const std::exception&) {
-        run(form, book, book.updateFailed, book.updateFailText);
+        run(context, book, book.updateFailed, book.updateFailText);
     }
 }
 
@@ -297,23 +296,23 @@ void offerAgain(CatalogsTab& tab, const CatalogBook& book,
 // A new record: posted to the list, which writes it as one INSERT. The closing step runs on
 // every press, inside the same guard. True when a record that was not written waits for
 // another press.
-bool insertBlock(TForm1& form, CatalogsTab& tab, const CatalogBook& book) {
+bool insertBlock(AppContext& context, CatalogsTab& tab, const CatalogBook& book) {
     std::vector<int> rows;  // the new rows of this press until they are written
     try {
-        if (form.state.InsertFlag) {
+        if (context.state.InsertFlag) {
             rows = newRows(book.list);
             checkNumbers(book.numbers);
             // A list with no new record to write fails rather than report a write of nothing.
             if (!postNewRecords(book.list, book.insert) || !book.list.applyUpdates())
                 throw BadValue();
             rows.clear();
-            form.state.InsertFlag = 0;
-            run(form, book, book.afterInsert);
+            context.state.InsertFlag = 0;
+            run(context, book, book.afterInsert);
         }
-        run(form, book, book.closing);
+        run(context, book, book.closing);
     } catch (const std::exception&) {
         const std::vector<std::vector<Value>> records = unwritten(book.list, rows);
-        run(form, book, book.insertFailed, book.insertFailText);
+        run(context, book, book.insertFailed, book.insertFailText);
         if (records.empty()) return false;
         offerAgain(tab, book, records);
         return true;
@@ -323,8 +322,8 @@ bool insertBlock(TForm1& form, CatalogsTab& tab, const CatalogBook& book) {
 
 }  // namespace
 
-CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
-    : QObject(&tab), form_(form), tab_(tab) {
+CatalogWrites::CatalogWrites(AppContext& context, CatalogsTab& tab)
+    : QObject(&tab), context_(context), tab_(tab) {
     const std::pair<QPushButton*, void (CatalogWrites::*)()> handlers[] = {
         {tab.Button1, &CatalogWrites::Button1Click},
         {tab.Button4, &CatalogWrites::Button4Click},
@@ -342,15 +341,15 @@ CatalogWrites::CatalogWrites(TForm1& form, CatalogsTab& tab)
 
 // Both blocks run on every press, each with its own failure branch.
 void CatalogWrites::write(const CatalogBook& book) {
-    if (!form_.state.LoggedIn) return;
-    updateBlock(form_, book);
-    const bool waiting = insertBlock(form_, tab_, book);
-    if (book.clearsInsertAtEnd && !waiting) form_.state.InsertFlag = 0;
+    if (!context_.state.LoggedIn) return;
+    updateBlock(context_, book);
+    const bool waiting = insertBlock(context_, tab_, book);
+    if (book.clearsInsertAtEnd && !waiting) context_.state.InsertFlag = 0;
 }
 
 void CatalogWrites::Button1Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     write(
         {.table = QStringLiteral("TMAGAZIN"),
          .list = db.Sqlmagazin,
@@ -376,7 +375,7 @@ void CatalogWrites::Button1Click() {
 
 void CatalogWrites::Button4Click() {
     CatalogsTab& t = tab_;
-    Dataset& list = form_.db.SqlGMAGAZIN;
+    Dataset& list = context_.db.SqlGMAGAZIN;
     write({.table = QStringLiteral("TGMAGAZIN"),
            .list = list,
            .grid = t.DBGrid2,
@@ -396,7 +395,7 @@ void CatalogWrites::Button16Click() {
     const QString inputError =
         QStringLiteral("Не записано. Ошибка ввода. Повторите после  перезагрузки программы.");
     write({.table = QStringLiteral("TMARSHRUT"),
-           .list = form_.db.Sqlmarshrut,
+           .list = context_.db.Sqlmarshrut,
            .grid = t.DBGrid23,
            .navigator = t.DBNavigator12,
            .update = {boxText("FCLIENTS", t.DBEdit19, Trimmed),
@@ -416,7 +415,7 @@ void CatalogWrites::Button8Click() {
     CatalogsTab& t = tab_;
     write(
         {.table = QStringLiteral("TTRANSPORT"),
-         .list = form_.db.SqlTRANSPORT,
+         .list = context_.db.SqlTRANSPORT,
          .grid = t.DBGrid5,
          .navigator = t.DBNavigator5,
          .update = {boxText("FDESCR", t.DBEdit6, Trimmed), boxText("FNOMERM", t.DBEdit7, Trimmed)},
@@ -429,7 +428,7 @@ void CatalogWrites::Button8Click() {
 
 void CatalogWrites::Button6Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     write(
         {.table = QStringLiteral("TNOMENKL"),
          .list = db.SqlNomenkl,
@@ -449,7 +448,7 @@ void CatalogWrites::Button6Click() {
 
 void CatalogWrites::Button7Click() {
     CatalogsTab& t = tab_;
-    Dataset& list = form_.db.SqlGNOMENKL;
+    Dataset& list = context_.db.SqlGNOMENKL;
     write({.table = QStringLiteral("TGNOMENKL"),
            .list = list,
            .grid = t.DBGrid4,
@@ -465,7 +464,7 @@ void CatalogWrites::Button7Click() {
 
 void CatalogWrites::Button15Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     write({.table = QStringLiteral("TRASCEN"),
            .list = db.SqlRASCEN,
            .grid = t.DBGrid20,
@@ -485,7 +484,7 @@ void CatalogWrites::Button15Click() {
 
 void CatalogWrites::Button9Click() {
     CatalogsTab& t = tab_;
-    Dataset& list = form_.db.SqlINGRIDIENT;
+    Dataset& list = context_.db.SqlINGRIDIENT;
     write({.table = QStringLiteral("TINGRIDIENT"),
            .list = list,
            .grid = t.DBGrid13,
@@ -500,7 +499,7 @@ void CatalogWrites::Button9Click() {
 
 void CatalogWrites::Button12Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     write({.table = QStringLiteral("TRASKLAD"),
            .list = db.SqlRASKLAD,
            .grid = t.DBGrid14,
@@ -520,7 +519,7 @@ void CatalogWrites::Button12Click() {
 
 void CatalogWrites::Button14Click() {
     CatalogsTab& t = tab_;
-    Dataset& list = form_.db.Sqlschtat;
+    Dataset& list = context_.db.Sqlschtat;
     write({.table = QStringLiteral("TSCHTAT"),
            .list = list,
            .grid = t.DBGrid18,

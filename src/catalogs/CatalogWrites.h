@@ -4,7 +4,7 @@
 
 class CatalogsTab;
 struct CatalogBook;
-class TForm1;
+class AppContext;
 
 // The write buttons of the ten reference books. A press writes the book's edited record by one
 // UPDATE through the statement runner, or posts its new record to the book's list, which writes
@@ -12,7 +12,7 @@ class TForm1;
 class CatalogWrites : public QObject {
     Q_OBJECT
   public:
-    CatalogWrites(TForm1& form, CatalogsTab& tab);
+    CatalogWrites(AppContext& context, CatalogsTab& tab);
 
     void Button1Click();   // recipients
     void Button4Click();   // recipient groups
@@ -28,6 +28,6 @@ class CatalogWrites : public QObject {
   private:
     void write(const CatalogBook& book);
 
-    TForm1& form_;
+    AppContext& context_;
     CatalogsTab& tab_;
 };

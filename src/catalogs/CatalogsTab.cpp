@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "catalogs/CatalogDeletion.h"
 #include "catalogs/CatalogFilters.h"
 #include "catalogs/CatalogWrites.h"
@@ -66,8 +66,8 @@ constexpr const char* kWrite = "Запись в базу данных";
 
 }  // namespace
 
-CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
-    Datasets& db = form.db;
+CatalogsTab::CatalogsTab(AppContext& context, QWidget* page) : QObject(page), context_(context) {
+    Datasets& db = context.db;
     // The sub-tabs fill the tab.
     PageControl2 = make<QTabWidget>(page, "PageControl2", 0, 0, 1008, 683);
     auto* fill = new QVBoxLayout(page);
@@ -287,9 +287,9 @@ CatalogsTab::CatalogsTab(TForm1& form, QWidget* page) : QObject(page), form_(for
     });
     connectStates();
 
-    writes = new CatalogWrites(form, *this);
-    filters = new CatalogFilters(form, *this);
-    deletion = new CatalogDeletion(form, *this);
+    writes = new CatalogWrites(context, *this);
+    filters = new CatalogFilters(context, *this);
+    deletion = new CatalogDeletion(context, *this);
     // "Отключить фильтр" stands between the recipients' "Удалить" and "Показать удаленные".
     PopupMenu4->removeAction(filters->MenuItem17);
     PopupMenu4->insertAction(PopupMenu4->findChild<QAction*>(QStringLiteral("MenuItem19")),

@@ -21,14 +21,14 @@ class CatalogWrites;
 class Dataset;
 class DBEdit;
 class DBGrid;
-class TForm1;
+class AppContext;
 
 // The reference-book tab "Справочники": ten books on six sub-tabs, each a grid, bound edit
 // boxes, a navigator, a write button and the context menu of its grid.
 class CatalogsTab : public QObject, public Tab {
     Q_OBJECT
   public:
-    CatalogsTab(TForm1& form, QWidget* page);
+    CatalogsTab(AppContext& context, QWidget* page);
 
     void layOut(const WindowSize& size) override;
     void applyOption(Option option, bool on) override;
@@ -184,6 +184,6 @@ class CatalogsTab : public QObject, public Tab {
     void showRecipientGroup();
     void connectStates();
 
-    TForm1& form_;
+    AppContext& context_;
     std::vector<Book> books_;
 };

@@ -135,3 +135,8 @@ QString systemReason(int error) {
             return QString::fromLocal8Bit(std::strerror(error));
     }
 }
+
+bool hasEntry(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}

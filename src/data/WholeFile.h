@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+// The file system calls of the program (POSIX): a port to another system fills in this file.
+
 // Replaces a file as a whole through a temporary file in its folder and a rename. Every step
 // before the rename is checked, the flush and the sync to disk included, so that a failure (a
 // full disk, a folder without write access) leaves the old file as it was. Returns the reason of
@@ -20,6 +22,9 @@ struct FileBytes {
 // reading on: a folder, a device or a FIFO (never opened for reading in earnest), a file larger
 // than maxSize, whatever size it claims.
 FileBytes readWholeFile(const QString& path, qint64 maxSize);
+
+// Whether the folder holds an entry of that name, whatever it is and wherever a link leads.
+bool hasEntry(const QString& path);
 
 // The reason of a failed system call (errno) in Russian: "на диске нет места" and the like; the
 // system's own text for the rare ones.

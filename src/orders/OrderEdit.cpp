@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "app/AppContext.h"
 #include "app/ColourList.h"
 #include "app/KeyFilters.h"
-#include "app/TForm1.h"
 #include "data/Trim.h"
 #include "orders/OrderTab.h"
 #include "orders/Tf_podbor.h"
@@ -24,7 +24,8 @@ void drawText(QPainter& p, int x, int top, const QString& text, const QColor& co
 }  // namespace
 
 void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
-    WindowState& state = form_.state;
+    WindowState& state = context_.state;
+    const SettingsModel& colours = context_.settings;
     state.RouteGridDrawing = 0;
     const TStringGrid& grid = *StringGrid1;
     const QPalette& palette = grid.palette();
@@ -32,12 +33,12 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     QColor background = palette.color(QPalette::Base);
     if (col == 0 || row == 0)
         background = palette.color(QPalette::Button);
-    else if (inColourList(name, state.YellowList))
+    else if (inColourList(name, colours.YellowList))
         background = Qt::yellow;
     if (col == 1) {
         background = palette.color(QPalette::Button);
-        if (inColourList(name, state.GreenList)) background = QColor(0, 128, 0);
-        if (inColourList(name, state.BlueList)) background = Qt::blue;
+        if (inColourList(name, colours.GreenList)) background = QColor(0, 128, 0);
+        if (inColourList(name, colours.BlueList)) background = Qt::blue;
     }
     p.fillRect(rect, background);
 
@@ -58,12 +59,12 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
 }
 
 void OrderTab::StringGrid1SelectCell(int, int row, bool&) {
-    form_.state.SelRow = row;
-    form_.update();
+    context_.state.SelRow = row;
+    context_.window.update();
 }
 
 void OrderTab::StringGrid1EditingDone() {
-    WindowState& state = form_.state;
+    WindowState& state = context_.state;
     state.EditRow = StringGrid1->row();
     state.EditCol = StringGrid1->col();
     if (StringGrid1->cell(state.EditCol, state.EditRow).isEmpty())
@@ -77,12 +78,12 @@ void OrderTab::StringGrid1Enter() {
 void OrderTab::StringGrid1KeyDown(QKeyEvent* key) {
     if (key->key() != Qt::Key_F5) return;
     StringGrid1->finishEditing();  // the window's copy must not be overwritten by the editor
-    Tf_podbor& window = *form_.f_podbor;
+    Tf_podbor& window = *context_.selection;
     window.Label1->setText(trimText(StringGrid1->cell(0, StringGrid1->row())));
     window.Label1->adjustSize();
     window.DateEdit3->setDate(QDate::currentDate());
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    window.move(screenWidth - window.width() - 5, form_.y());
+    window.move(screenWidth - window.width() - 5, context_.window.y());
     window.show();
 }
 
@@ -95,7 +96,7 @@ void OrderTab::SpeedButton17Click() {
             QStringLiteral("ОСТОРОЖНО!Очистка сетки")))
         return;
     TStringGrid& grid = *StringGrid1;
-    const QString& yellow = form_.state.YellowList;
+    const QString& yellow = context_.settings.YellowList;
     for (int row = 1; row < grid.rowCount(); ++row) {
         const QString id = grid.cell(1, row);
         if (id.isEmpty() || !yellow.contains(id))

@@ -5,7 +5,8 @@
 #include <QSpinBox>
 #include <stdexcept>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
@@ -110,7 +111,7 @@ void OrderTab::SpeedButton1Click() {
     grid.clearCells();
     CheckListBox1->uncheckAll();
     try {
-        Datasets& db = form_.db;
+        Datasets& db = context_.db;
         const bool byRoute = Chbx_marshrut->isChecked();
         std::vector<Value> clients;
         if (byRoute) {
@@ -130,7 +131,7 @@ void OrderTab::SpeedButton1Click() {
         db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 order by FINT"));
         const NameIndex colsByName = fillColumns(grid, db.SqlNomenkl);
 
-        const QString date = DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString date = databaseDate(DateEdit3->date());
         const int shift = SpinEdit1->value();
         std::vector<Value> params{date, shift};
         QString sql = QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? and FUD<>1");
@@ -141,8 +142,8 @@ void OrderTab::SpeedButton1Click() {
         // In the order they were written, whatever index the database reads them by: a later
         // order of the same cell overwrites an earlier one.
         db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
-        form_.state.DateZak = DateEdit3->text();
-        form_.state.LoadedDate = DateEdit3->date();
+        context_.state.DateZak = DateEdit3->text();
+        context_.day.loadedDate = DateEdit3->date();
         placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
 
         for (QPushButton* b : {SpeedButton2, SpeedButton12, SpeedButton17}) b->setEnabled(true);
@@ -155,8 +156,9 @@ void OrderTab::SpeedButton1Click() {
         const bool emptyBooks = !currentKey(db.Sqlmagazin) || !currentKey(db.SqlTRANSPORT);
         dialogs().message(emptyBooks ? QStringLiteral("Заполните справочники!")
                                      : QStringLiteral("Загружено"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The load ends silently; what it did so far stays.
+        qWarning("grid load stopped: %s", e.what());
     }
 }
 

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
@@ -19,7 +19,8 @@
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
-OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page), form_(form) {
+OrderTab::OrderTab(AppContext& context, QWidget* page)
+    : QObject(page), TabSheet8(page), context_(context) {
     GroupBox1 = groupBox(page, "GroupBox1", QString(), 0, 0, 592, 157);
     SpeedButton10 = button(GroupBox1, "SpeedButton10", QStringLiteral("Вход"), 0, -8, 144, 22);
     SpeedButton1 = button(GroupBox1, "SpeedButton1", QString(), 0, 16, 72, 22);
@@ -54,12 +55,12 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     GroupBox9 = groupBox(page, "GroupBox9", QString(), 568, 0, 440, 157);
     DBGrid12 = make<DBGrid>(GroupBox9, "DBGrid12", 4, -1, 218, 105);
     DBGrid12->setReadOnly(true);
-    DBGrid12->setDataset(&form.db.Sqlmarshrut);
+    DBGrid12->setDataset(&context.db.Sqlmarshrut);
     DBGrid12->setColumns({{QStringLiteral("_ID"), QStringLiteral("№"), 30},
                           {QStringLiteral("FDESCR"), QStringLiteral("Маршрут"), 150}});
     DBGrid19 = make<DBGrid>(GroupBox9, "DBGrid19", 228, -1, 202, 128);
     DBGrid19->setReadOnly(true);
-    DBGrid19->setDataset(&form.db.SqlTRANSPORT);
+    DBGrid19->setDataset(&context.db.SqlTRANSPORT);
     DBGrid19->setColumns({{QStringLiteral("FDESCR"), QStringLiteral("Транспорт"), 180}});
     Chbx_marshrut = make<QCheckBox>(GroupBox9, "Chbx_marshrut", 8, 112, 200, 20);
     Chbx_marshrut->setText(QStringLiteral("фильтр по маршруту"));
@@ -116,6 +117,18 @@ OrderTab::OrderTab(TForm1& form, QWidget* page) : QObject(page), TabSheet8(page)
     StringGrid1->onKeyDown = [this](QKeyEvent* k) { runGuarded([&] { StringGrid1KeyDown(k); }); };
     StringGrid1->onKeyPress = [this](QChar& k) { runGuarded([&] { StringGrid1KeyPress(k); }); };
     StringGrid1->onAcceptText = cellTextFits;
+    connect(&context, &AppContext::staffListChanged, this, [this] { fillStaffList(); });
+    shareDay();
+}
+
+void OrderTab::shareDay() {
+    WorkingDay& day = context_.day;
+    day.shownDate = DateEdit3->date();
+    day.shift = SpinEdit1->value();
+    day.byRoute = Chbx_marshrut->isChecked();
+    connect(DateEdit3, &QDateEdit::dateChanged, this, [&day](QDate date) { day.shownDate = date; });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [&day](int shift) { day.shift = shift; });
+    connect(Chbx_marshrut, &QCheckBox::toggled, this, [&day](bool on) { day.byRoute = on; });
 }
 
 void OrderTab::layOut(const WindowSize& size) {
@@ -162,7 +175,7 @@ void OrderTab::Personals(bool staffOn) {
 }
 
 void OrderTab::fillStaffList() {
-    Dataset& staff = form_.db.Sqlschtat;
+    Dataset& staff = context_.db.Sqlschtat;
     CheckListBox1->clear();
     walk(staff, [&] {
         CheckListBox1->addCheckItem(keyedItem(staff.field(QStringLiteral("_ID")).asText(),

@@ -16,14 +16,14 @@ class QSpinBox;
 class QWidget;
 class CheckListBox;
 class DBGrid;
-class TForm1;
+class AppContext;
 class TStringGrid;
 
 // The order tab "Сетка заявок": its top panel, the order grid and their handlers.
 class OrderTab : public QObject, public Tab {
     Q_OBJECT
   public:
-    OrderTab(TForm1& form, QWidget* page);
+    OrderTab(AppContext& context, QWidget* page);
 
     void layOut(const WindowSize& size) override;
     void applyOption(Option option, bool on) override;
@@ -70,5 +70,8 @@ class OrderTab : public QObject, public Tab {
     TStringGrid* StringGrid1;
 
   private:
-    TForm1& form_;
+    // Keeps the working day what the date box, the shift box and the route filter show.
+    void shareDay();
+
+    AppContext& context_;
 };

@@ -3,9 +3,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "app/AppContext.h"
 #include "app/ProgramDir.h"
-#include "app/SettingsTab.h"
-#include "app/TForm1.h"
 #include "orders/OrderTab.h"
 #include "orders/OrderWriter.h"
 #include "widgets/CheckListBox.h"
@@ -48,20 +47,22 @@ bool writeGrid(OrderWriter& writer, const TStringGrid& grid,
 
 void OrderTab::SpeedButton2Click() {
     try {
-        OrderWriter writer(form_.db, form_.state.ProgramDir + kLogFile, DateEdit3->date(),
-                           SpinEdit1->value());
+        // The date and shift the boxes show at the press, which need not be those of the load.
+        const WorkingDay& day = context_.day;
+        OrderWriter writer(context_.db, context_.state.ProgramDir + kLogFile, day.shownDate,
+                           day.shift);
         if (!dialogs().question(writer.confirmationText(), QStringLiteral("Запись заявок"))) return;
         if (!writer.listsReady()) {
             dialogs().message(QStringLiteral("Заполните справочники!"));
             return;
         }
-        const bool staffOn = form_.settings->chbx_personal->isChecked();
+        const bool staffOn = context_.settings.staff;
         if (!writeGrid(writer, *StringGrid1,
                        staffOn ? std::optional(checkedItems(*CheckListBox1)) : std::nullopt))
             return;
         for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(true);
         dialogs().message(QStringLiteral("Записано."));
-        writer.reloadLists(form_.settings->chbx_ingredient->isChecked(), staffOn);
+        writer.reloadLists(context_.settings.ingredient, staffOn);
     } catch (const std::exception&) {
         dialogs().message(kNotWritten);
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/Log.h"
+#include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/IdList.h"
@@ -98,10 +99,7 @@ QString causeOf(const std::exception& e) {
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
-    : db_(db),
-      logFile_(logFile),
-      date_(date.toString(QStringLiteral("yyyy-MM-dd"))),
-      shift_(shift) {}
+    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
 
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;

@@ -6,12 +6,12 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "app/AppContext.h"
 #include "app/ProgramDir.h"
-#include "app/TForm1.h"
+#include "data/DatabaseDate.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
-#include "orders/OrderTab.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
@@ -19,7 +19,8 @@
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
-Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
+Tf_podbor::Tf_podbor(AppContext& context, TStringGrid& orderGrid)
+    : QWidget(nullptr, Qt::Tool), context_(context), orderGrid_(orderGrid) {
     setObjectName(QStringLiteral("f_podbor"));
     setWindowTitle(QStringLiteral("Подбор по предыдущей заявке получателя"));
     setFixedSize(449, 666);
@@ -67,14 +68,14 @@ Tf_podbor::Tf_podbor(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
 }
 
 void Tf_podbor::FormCreate() {
-    const QString file = form_.state.ProgramDir + kDatabaseFile;
+    const QString file = context_.state.ProgramDir + kDatabaseFile;
     SqlMAGAZIN.setFileName(file);
     Sqlzakaz3.setFileName(file);
 }
 
 void Tf_podbor::SpeedButton1Click() {
-    if (!form_.state.LoggedIn) return;
-    const TStringGrid& grid = *form_.orders->StringGrid1;
+    if (!context_.state.LoggedIn) return;
+    const TStringGrid& grid = orderGrid_;
     const QString name = trimText(grid.cell(0, grid.row()));
     SqlMAGAZIN.query(QStringLiteral("select _ID, FGROUP, FDESCR, FADRESS, FUD, FTRANSPORT, FINT "
                                     "from TMAGAZIN where FDESCR=?"),
@@ -89,7 +90,7 @@ void Tf_podbor::SpeedButton1Click() {
                                    "from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? "
                                    "order by _ID"),
                     {SqlMAGAZIN.field(QStringLiteral("_ID")).value(),
-                     DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")), SpinEdit1->value()});
+                     databaseDate(DateEdit3->date()), SpinEdit1->value()});
     Label1->setText(SqlMAGAZIN.field(QStringLiteral("FDESCR")).asText());
     Label1->adjustSize();
     DBGrid1->autoSizeColumns();
@@ -97,7 +98,7 @@ void Tf_podbor::SpeedButton1Click() {
 }
 
 void Tf_podbor::SpeedButton2Click() {
-    TStringGrid& grid = *form_.orders->StringGrid1;
+    TStringGrid& grid = orderGrid_;
     grid.finishEditing();  // an open editor would put its text back over the copy
     const int row = grid.row();
     const Field product = Sqlzakaz3.field(QStringLiteral("FTOVARD"));

@@ -9,14 +9,16 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class DBGrid;
-class TForm1;
+class AppContext;
+class TStringGrid;
 
 // The selection window: finds an earlier order of the order grid's current recipient for a date
 // and shift, and copies its quantities into the grid's current row.
 class Tf_podbor : public QWidget {
     Q_OBJECT
   public:
-    explicit Tf_podbor(TForm1& form);
+    // Copies into the given order grid.
+    Tf_podbor(AppContext& context, TStringGrid& orderGrid);
 
     void FormCreate();
     void SpeedButton1Click();  // "Выбрать из БД"
@@ -35,5 +37,6 @@ class Tf_podbor : public QWidget {
     Dataset Sqlzakaz3{QStringLiteral("Sqlzakaz3")};
 
   private:
-    TForm1& form_;
+    AppContext& context_;
+    TStringGrid& orderGrid_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Dataset.h"
-#include "reports/engine/BandDataSource.h"
+#include "engine/BandDataSource.h"
 
 // A dataset as the data source of a report's master band, under the dataset's name. Reads the
 // rows the dataset holds without moving its current row. The decimals of its money fields reach

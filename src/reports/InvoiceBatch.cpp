@@ -9,12 +9,12 @@
 #include <QTabWidget>
 #include <optional>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Transaction.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
-#include "orders/OrderTab.h"
 #include "reports/Names.h"
 #include "reports/Printing.h"
 #include "reports/Templates.h"
@@ -33,15 +33,10 @@ struct BatchInputs {
     std::optional<std::vector<Value>> route;  // the route's client ids, when filtered by route
 };
 
-BatchInputs readInputs(TForm1& form) {
-    const OrderTab& tab = *form.orders;
-    BatchInputs in{form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd")),
-                   tab.SpinEdit1->value(),
-                   form.db.SqlTRANSPORT.field(QStringLiteral("_ID")).value(), std::nullopt};
-    if (tab.Chbx_marshrut->isChecked())
-        in.route = parseIdList(form.db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
-                               form.db.Sqlmagazin.name());
-    return in;
+BatchInputs readInputs(AppContext& context) {
+    const WorkingDay& day = context.day;
+    return {databaseDate(day.loadedDate), day.shift, WorkingDay::transport(context.db),
+            day.route(context.db)};
 }
 
 // The live recipients, or only the route's in the given order.
@@ -100,8 +95,8 @@ class BatchRunning {
 }  // namespace
 
 void Tf_print_n::open() {
-    Datasets& db = form_.db;
-    const BatchInputs in = readInputs(form_);
+    Datasets& db = context_.db;
+    const BatchInputs in = readInputs(context_);
     std::vector<Value> params{in.date, in.shift, in.transport};
     QString sql = QStringLiteral(
         "select TZAKAZ.* from TZAKAZ join TMAGAZIN on TMAGAZIN._ID = TZAKAZ.FMAGAZIN "
@@ -118,16 +113,16 @@ void Tf_print_n::open() {
     const Field name = db.Sqlmagazin.field(QStringLiteral("FDESCR"));
     walk(db.Sqlmagazin, [&] { CheckListBox1->addCheckItem(trimText(name.asText()), true); });
 
-    move(form_.pos());
+    move(context_.window.pos());
     show();
     raise();
 }
 
 void Tf_print_n::SpeedButton11Click() {
-    BatchRunning running(SpeedButton11, form_.PageControl1);
-    Datasets& db = form_.db;
-    form_.state.InvoiceNumber = 0;
-    const BatchInputs in = readInputs(form_);
+    BatchRunning running(SpeedButton11, context_.tabs);
+    Datasets& db = context_.db;
+    context_.state.InvoiceNumber = 0;
+    const BatchInputs in = readInputs(context_);
     queryRecipients(db.Sqlmagazin, in, "FINT");
     QStringList notFound;
     // False when a failure stopped the batch at a recipient.
@@ -160,7 +155,7 @@ void Tf_print_n::SpeedButton11Click() {
             QStringLiteral("Не найдены среди получателей, накладные не напечатаны: %1")
                 .arg(notFound.join(QStringLiteral(", "))));
     if (!finished) return;
-    form_.activateWindow();
+    context_.window.activateWindow();
     hide();
 }
 
@@ -168,16 +163,16 @@ void Tf_print_n::SpeedButton11Click() {
 // number is stored only together with the invoice: a failure on the way leaves the rows as they
 // were.
 void Tf_print_n::printInvoice(const std::vector<Value>& params) {
-    Datasets& db = form_.db;
+    Datasets& db = context_.db;
     Transaction numbering(db.Sqlexe);
     // The first key, whatever index the database walks: a reprint keeps the number.
     db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ ") + kRecipientOrders +
                           QStringLiteral(" order by _ID"),
                       params);
     db.SqlZAKAZ.first();
-    form_.state.InvoiceNumber =
+    context_.state.InvoiceNumber =
         db.SqlZAKAZ.recordCount() ? int(db.SqlZAKAZ.field(QStringLiteral("_ID")).asInteger()) : 0;
-    std::vector<Value> update{QString::number(form_.state.InvoiceNumber)};
+    std::vector<Value> update{QString::number(context_.state.InvoiceNumber)};
     update.insert(update.end(), params.begin(), params.end());
     db.Sqlexe.execSql(QStringLiteral("update TZAKAZ set FNAKL = ? ") + kRecipientOrders, update);
     QCoreApplication::processEvents();
@@ -197,9 +192,9 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         return;
     }
 
-    Report& report = form_.printing->frReport1;
-    form_.printing->loadPaper(report, RadioGroup1Items->checkedId() == 1 ? kTorg12 : kInvoice,
-                              form_.state.InvoiceNumber);
+    Report& report = context_.printing->frReport1;
+    context_.printing->loadPaper(report, RadioGroup1Items->checkedId() == 1 ? kTorg12 : kInvoice,
+                                 context_.state.InvoiceNumber);
     if (CheckBox2->isChecked())
         report.showPreview();
     else
@@ -209,7 +204,7 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
 }
 
 void Tf_print_n::BitBtn2Click() {
-    Dataset& orders = form_.db.SqlZAKAZ;
+    Dataset& orders = context_.db.SqlZAKAZ;
     for (int i = 0; i < CheckListBox1->count(); ++i) {
         if (CheckBox1->isChecked() && !printed(orders, CheckListBox1->itemText(i))) continue;
         CheckListBox1->setChecked(i, false);

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/Trim.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 // The longest period of the pay grid, a column a day.
 constexpr int kPayYears = 3;
 
@@ -98,7 +98,7 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
     const int days = std::max<qint64>(0, first.daysTo(last) + 1);
     pay.clearCells();
     pay.setColCount(days + 2);
-    for (int d = 0; d < days; ++d) pay.setCell(d + 2, 0, first.addDays(d).toString(kDateFormat));
+    for (int d = 0; d < days; ++d) pay.setCell(d + 2, 0, databaseDate(first.addDays(d)));
 
     Dataset& staff = db.Sqlschtat;
     staff.query(QStringLiteral("select * from tschtat where fud<>1"));
@@ -112,8 +112,7 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
         pay.setCell(1, int(workers.size()), trimText(name.asText()));
     });
 
-    const PeriodPay period =
-        readPeriod(db, first.toString(kDateFormat), last.toString(kDateFormat));
+    const PeriodPay period = readPeriod(db, databaseDate(first), databaseDate(last));
     for (int col = 2; col < days + 2; ++col) {
         const QString date = pay.cell(col, 0);
         const Decimal pool = period.pool.value(date);
@@ -140,7 +139,7 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
 // A database failure ends the calculation silently, a figure out of range with a message; either
 // leaves both grids empty.
 void ReportsTab::SpeedButton9Click() {
-    if (!form_.state.LoggedIn) return;
+    if (!context_.state.LoggedIn) return;
     const QDate first = DateEdit7->date();
     const QDate last = DateEdit8->date();
     if (last >= first.addYears(kPayYears)) {
@@ -153,8 +152,9 @@ void ReportsTab::SpeedButton9Click() {
         StringGrid4->clearCells();
     };
     try {
-        fillKtuPay(form_.db, first, last, *StringGrid3, *StringGrid4);
-    } catch (const DatabaseError&) {
+        fillKtuPay(context_.db, first, last, *StringGrid3, *StringGrid4);
+    } catch (const DatabaseError& e) {
+        qWarning("pay report failed: %s", e.what());
         clear();
     } catch (const std::exception&) {
         clear();
@@ -166,7 +166,7 @@ void ReportsTab::SpeedButton9Click() {
 
 // Every cell cream with its text in black, 5 pixels in and 1 down.
 void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect) {
-    form_.state.RouteGridDrawing = 0;
+    context_.state.RouteGridDrawing = 0;
     p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
     p.setPen(Qt::black);
     p.setClipRect(rect, Qt::IntersectClip);

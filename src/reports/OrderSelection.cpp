@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <exception>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
@@ -36,14 +36,14 @@ void ReportsTab::createOrderSelection() {
     SpeedButton13 =
         button(TabSheet1, "SpeedButton13", QStringLiteral("Выборка заявок"), 300, 6, 140, 28);
 
-    DBGrid6 = dbGrid(TabSheet1, "DBGrid6", form_.db.Sqlzakaz2,
+    DBGrid6 = dbGrid(TabSheet1, "DBGrid6", context_.db.Sqlzakaz2,
                      {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
                       column("FKOLVO", "Кол-во"), column("FNAKL", "Накл-я"),
                       column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма")},
                      8, 48, 976, 534);
     DBGrid6->setColor(clCream);
     DBNavigator6 = make<DBNavigator>(TabSheet1, "DBNavigator6", 8, 592, 240, 25);
-    DBNavigator6->setDataset(&form_.db.Sqlzakaz2);
+    DBNavigator6->setDataset(&context_.db.Sqlzakaz2);
     using B = DBNavigator::Button;
     DBNavigator6->setVisibleButtons({B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbRefresh});
 
@@ -66,10 +66,10 @@ void ReportsTab::createOrderSelection() {
 
 // The live orders of the date and shift, newest first; the view stays as it is.
 void ReportsTab::SpeedButton13Click() {
-    if (!form_.state.LoggedIn) return;
-    form_.db.Sqlzakaz2.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FSMENA = ? "
-                                            "and FDATE = ? order by _ID desc"),
-                             {SpinEdit3->value(), DateEdit9->date().toString(Qt::ISODate)});
+    if (!context_.state.LoggedIn) return;
+    context_.db.Sqlzakaz2.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FSMENA = ? "
+                                               "and FDATE = ? order by _ID desc"),
+                                {SpinEdit3->value(), DateEdit9->date().toString(Qt::ISODate)});
 }
 
 void ReportsTab::MenuItem47Click() { setOrderDeleted(1); }
@@ -83,10 +83,11 @@ void ReportsTab::MenuItem50Click() { setOrderDeleted(0); }
 // Every deleted or every live order of the file, newest first, in the silver or the cream view.
 // A failed query leaves the view, its menu and its colour as they were.
 void ReportsTab::showOrders(bool deletedView) {
-    uint8_t& flag = form_.state.ShowDeleted[kOrdersFlag];
-    if (!form_.state.LoggedIn || (flag != 0) == deletedView) return;
-    form_.db.Sqlzakaz2.query(QStringLiteral("select * from TZAKAZ where FUD = ? order by _ID desc"),
-                             {deletedView ? 1 : 0});
+    uint8_t& flag = context_.state.ShowDeleted[kOrdersFlag];
+    if (!context_.state.LoggedIn || (flag != 0) == deletedView) return;
+    context_.db.Sqlzakaz2.query(
+        QStringLiteral("select * from TZAKAZ where FUD = ? order by _ID desc"),
+        {deletedView ? 1 : 0});
     MenuItem47->setVisible(!deletedView);
     MenuItem48->setVisible(!deletedView);
     MenuItem51->setVisible(deletedView);
@@ -98,14 +99,15 @@ void ReportsTab::showOrders(bool deletedView) {
 // Marks the current order deleted (1) or live (0) and reads the list again with its query;
 // any failure ends the command silently.
 void ReportsTab::setOrderDeleted(int deleted) {
-    if (!form_.state.LoggedIn) return;
-    Dataset& orders = form_.db.Sqlzakaz2;
+    if (!context_.state.LoggedIn) return;
+    Dataset& orders = context_.db.Sqlzakaz2;
     try {
         if (orders.recordCount() == 0) return;
-        form_.db.Sqlexe.execSql(QStringLiteral("update TZAKAZ set FUD = ? where _ID = ?"),
-                                {deleted, orders.field(QStringLiteral("_ID")).asInteger()});
+        context_.db.Sqlexe.execSql(QStringLiteral("update TZAKAZ set FUD = ? where _ID = ?"),
+                                   {deleted, orders.field(QStringLiteral("_ID")).asInteger()});
         orders.close();
         orders.open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("order deletion mark failed: %s", e.what());
     }
 }

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"
@@ -26,9 +27,8 @@ struct PeriodFilter {
 
 PeriodFilter periodFilter(const QDateEdit& from, const QDateEdit& to, const QCheckBox& byShift,
                           const QSpinBox& shift) {
-    const QString format = QStringLiteral("yyyy-MM-dd");
     PeriodFilter f{QStringLiteral("FDATE between ? and ?"),
-                   {from.date().toString(format), to.date().toString(format)}};
+                   {databaseDate(from.date()), databaseDate(to.date())}};
     if (byShift.isChecked()) {
         f.where += QStringLiteral(" and FSMENA = ?");
         f.params.push_back(shift.value());
@@ -97,10 +97,10 @@ void fillConsumption(Dataset& rows, TStringGrid& grid) {
 // Ingredient consumption of the period: the view's rows per date and ingredient, the shifts of a
 // date added up unless one shift is chosen, then the totals per ingredient.
 void ReportsTab::SpeedButton5Click() {
-    if (!form_.state.LoggedIn) return;
+    if (!context_.state.LoggedIn) return;
     try {
         const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox2, *SpinEdit2);
-        Dataset& rows = form_.db.Sqlraschod;
+        Dataset& rows = context_.db.Sqlraschod;
         rows.query(QStringLiteral("select FDATE, FINGRIDIENT, FDESCR, sum(NGCOL) as NGCOL from "
                                   "RASCHOD where %1 group by FDATE, FINGRIDIENT, FDESCR "
                                   "order by FDATE, FINGRIDIENT, FDESCR")
@@ -115,10 +115,10 @@ void ReportsTab::SpeedButton5Click() {
 
 // Quantity per product over the live orders of the period; enables the revenue.
 void ReportsTab::SpeedButton7Click() {
-    if (!form_.state.LoggedIn) return;
+    if (!context_.state.LoggedIn) return;
     try {
         const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox1, *SpinEdit2);
-        Dataset& products = form_.db.SqlITOGO;
+        Dataset& products = context_.db.SqlITOGO;
         products.close();
         products.setSql(QStringLiteral("select FTOVARD, sum(FKOLVO) as FITOGO from TZAKAZ "
                                        "where FUD <> 1 and %1 group by FTOVAR, FTOVARD "
@@ -128,15 +128,16 @@ void ReportsTab::SpeedButton7Click() {
         SpeedButton8->setEnabled(true);
         products.open();
         DBGrid16->autoSizeColumns();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("products report failed: %s", e.what());
     }
 }
 
 // Sum of the live orders of the period, shown exactly; empty without orders.
 void ReportsTab::SpeedButton8Click() {
-    if (!form_.state.LoggedIn) return;
+    if (!context_.state.LoggedIn) return;
     const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox1, *SpinEdit2);
-    Dataset& revenue = form_.db.Sqlzakaz4;
+    Dataset& revenue = context_.db.Sqlzakaz4;
     revenue.query(
         QStringLiteral("select sum(FSUM) as mysum from TZAKAZ where FUD <> 1 and %1").arg(f.where),
         f.params);

@@ -1,11 +1,7 @@
 #include "reports/Printing.h"
 
-#include <QLineEdit>
-#include <QSpinBox>
-
-#include "app/SettingsTab.h"
-#include "app/TForm1.h"
-#include "orders/OrderTab.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "reports/Templates.h"
 #include "reports/Totals.h"
 
@@ -14,22 +10,17 @@ namespace {
 // Live orders of the date and shift; the values are bound in this order.
 const QString kShiftOrders = QStringLiteral("where FDATE = ? and TZAKAZ.FUD <> 1 and FSMENA = ?");
 
-// The date of the loaded grid as stored, which the papers name in their heading.
-QString loadedDate(const TForm1& form) {
-    return form.state.LoadedDate.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// The loaded grid's date and the shift box.
-std::vector<Value> shiftParams(const TForm1& form) {
-    return {loadedDate(form), form.orders->SpinEdit1->value()};
+// The date of the loaded grid, which the papers name in their heading, and the shift box.
+std::vector<Value> shiftParams(const WorkingDay& day) {
+    return {databaseDate(day.loadedDate), day.shift};
 }
 
 }  // namespace
 
-Printing::Printing(TForm1& form)
-    : frDBDataSet1(form.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
-      frDBDataSet2(form.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
-      form_(form) {
+Printing::Printing(AppContext& context)
+    : frDBDataSet1(context.db.SqlZAKAZ, {QStringLiteral("FCENA"), QStringLiteral("FSUM")}),
+      frDBDataSet2(context.db.SqLSVOD),  // its money, sumcen, comes in kopecks from the query
+      context_(context) {
     const auto callback = [this](const QString& name, Value& value) {
         frReport1GetValue(name, value);
     };
@@ -47,29 +38,30 @@ QStringList Printing::variables() {
 
 void Printing::frReport1GetValue(const QString& name, Value& value) const {
     if (name == QLatin1String("ccs"))
-        value = form_.db.SqlZAKAZ.recordCount();
+        value = context_.db.SqlZAKAZ.recordCount();
     else if (name == QLatin1String("nakl"))
-        value = form_.state.InvoiceNumber;
+        value = context_.state.InvoiceNumber;
     else if (name == QLatin1String("FirmName"))
-        value = form_.settings->Edit6->text();
+        value = context_.settings.firmName;
     else if (name == QLatin1String("FirmAdr"))
-        value = form_.settings->Edit7->text();
+        value = context_.settings.firmAddress;
     else if (name == QLatin1String("fdatezak"))
-        value = form_.state.DateZak;
+        value = context_.state.DateZak;
 }
 
 void Printing::loadPaper(Report& report, size_t paper, int invoiceNumber) const {
-    report.loadFromFile(form_.settings->templateEdits()[paper]->text());
+    report.loadFromFile(context_.settings.templates[paper]);
     QString title = QString::fromUtf8(kTemplates[paper].caption);
     if (invoiceNumber) title += QStringLiteral(" № %1").arg(invoiceNumber);
-    if (const QString date = loadedDate(form_); !date.isEmpty()) title += QLatin1Char(' ') + date;
+    if (const QString date = databaseDate(context_.day.loadedDate); !date.isEmpty())
+        title += QLatin1Char(' ') + date;
     report.setTitle(title);
 }
 
 void Printing::SpeedButton3Click() {
-    Datasets& db = form_.db;
-    std::vector<Value> params = shiftParams(form_);
-    params.push_back(db.SqlTRANSPORT.field(QStringLiteral("_ID")).value());
+    Datasets& db = context_.db;
+    std::vector<Value> params = shiftParams(context_.day);
+    params.push_back(WorkingDay::transport(db));
     const QString transportOrders =
         QStringLiteral("from TZAKAZ ") + kShiftOrders + QStringLiteral(" and FTRANSPORT = ?");
     db.SqlZAKAZ.query(QStringLiteral("select * %1 order by FMAGAZIND").arg(transportOrders),
@@ -85,9 +77,9 @@ void Printing::SpeedButton12Click() {
     const QString productOrders =
         QStringLiteral("from TZAKAZ join TNOMENKL on TNOMENKL._ID = TZAKAZ.FTOVAR ") +
         kShiftOrders + QStringLiteral(" and FKOLVO > 0");
-    form_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
-                                       QStringLiteral("FINT")),
-                           shiftParams(form_));
+    context_.db.SqLSVOD.query(totalsQuery(productOrders, QStringLiteral("FTOVARD, TNOMENKL.FINT"),
+                                          QStringLiteral("FINT")),
+                              shiftParams(context_.day));
     loadPaper(frReport2, kShiftSummary);
     frReport2.showPreview();
 }

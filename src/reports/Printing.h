@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Report.h"
 #include "reports/DatasetSource.h"
-#include "reports/engine/Report.h"
 
-class TForm1;
+class AppContext;
 
 // The main window's report components: frReport1 prints from the order dataset SqlZAKAZ (route
 // sheet, invoices), frReport2 from the totals dataset SqLSVOD (transport and shift summaries);
@@ -11,7 +11,7 @@ class TForm1;
 // order tab.
 class Printing {
   public:
-    explicit Printing(TForm1& form);
+    explicit Printing(AppContext& context);
     Printing(const Printing&) = delete;
     Printing& operator=(const Printing&) = delete;
 
@@ -35,5 +35,5 @@ class Printing {
     Report frReport2;
 
   private:
-    TForm1& form_;
+    AppContext& context_;
 };

@@ -9,8 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "app/TForm1.h"
-#include "orders/OrderTab.h"
+#include "app/AppContext.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Bounds.h"
 #include "widgets/Controls.h"
@@ -43,8 +42,8 @@ const char* const kPayNote =
 
 }  // namespace
 
-ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form) {
-    Datasets& db = form.db;
+ReportsTab::ReportsTab(AppContext& context, QWidget* page) : QObject(page), context_(context) {
+    Datasets& db = context.db;
     PageControl3 = make<QTabWidget>(page, "PageControl3", 0, 0, 1008, 683);
     TabSheet1 = addTab(PageControl3, "TabSheet1", QStringLiteral("Заявки"));
     TabSheet9 = addTab(PageControl3, "TabSheet9", QStringLiteral("Сводный отчет"));
@@ -122,8 +121,6 @@ ReportsTab::ReportsTab(TForm1& form, QWidget* page) : QObject(page), form_(form)
                         {Memo2, "Как начисляется зарплата"},
                         {StringGrid3, "Зарплата по дням"},
                         {StringGrid4, "Зарплата за период"}});
-
-    on(form.orders->SpeedButton18, &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
     on(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
     on(SpeedButton7, &QPushButton::clicked, this, [this] { SpeedButton7Click(); });
     on(SpeedButton8, &QPushButton::clicked, this, [this] { SpeedButton8Click(); });

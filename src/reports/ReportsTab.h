@@ -19,22 +19,24 @@ class QTabWidget;
 class QWidget;
 class DBGrid;
 class DBNavigator;
-class TForm1;
+class AppContext;
+class TForm2;
 class TStringGrid;
 
 // The reports tab "Отчеты" with its sub-tabs "Заявки", "Сводный отчет" and "Зарплата"; it also
-// fills the route grid window from the order tab's "Сетка".
+// fills the route grid window from an order grid.
 class ReportsTab : public QObject, public Tab {
     Q_OBJECT
   public:
-    ReportsTab(TForm1& form, QWidget* page);
+    ReportsTab(AppContext& context, QWidget* page);
 
     void layOut(const WindowSize& size) override;
     void applyOption(Option option, bool on) override;
     std::vector<DBGrid*> gridsToFit() const override { return {DBGrid6}; }
 
     // Handlers.
-    void SpeedButton18Click();  // "Сетка" of the order tab
+    // "Сетка" of the order tab: the given order grid in the route grid window.
+    void SpeedButton18Click(const TStringGrid& orders, TForm2& window);
     void SpeedButton5Click();   // ingredient consumption
     void SpeedButton7Click();   // products for the period
     void SpeedButton8Click();   // revenue for the period
@@ -85,5 +87,5 @@ class ReportsTab : public QObject, public Tab {
     void showOrders(bool deletedView);
     void setOrderDeleted(int deleted);
 
-    TForm1& form_;
+    AppContext& context_;
 };

@@ -1,10 +1,7 @@
-#include <QDateEdit>
-#include <QSpinBox>
-
-#include "app/TForm1.h"
+#include "app/AppContext.h"
+#include "data/DatabaseDate.h"
 #include "data/Trim.h"
 #include "orders/CellText.h"
-#include "orders/OrderTab.h"
 #include "reports/Names.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
@@ -28,33 +25,33 @@ void transpose(const TStringGrid& orders, TStringGrid& route) {
 }  // namespace
 
 // "Сетка": the order grid on its side, with each recipient's money sum of the date, shift and
-// current transport in the last row; the window opens at the main window's place.
-void ReportsTab::SpeedButton18Click() {
-    Datasets& db = form_.db;
-    OrderTab& orders = *form_.orders;
+// current transport in the last row; the window opens at the main window's place. Date and shift
+// are those the order tab's boxes show at the press.
+void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
+    Datasets& db = context_.db;
+    const WorkingDay& day = context_.day;
     Dataset& sums = db.SqlSVOD2;
     sums.query(
         QStringLiteral("select sum(FSUM) as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
                        "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "
                        "FTRANSPORT = ? and FSMENA = ? group by FMAGAZIND order by FMAGAZIND"),
-        {orders.DateEdit3->date().toString(QStringLiteral("yyyy-MM-dd")),
-         db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), orders.SpinEdit1->value()});
+        {databaseDate(day.shownDate), db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(),
+         day.shift});
 
-    TForm2& window = *form_.Form2;
     TStringGrid& route = *window.StringGrid1;
-    transpose(*orders.StringGrid1, route);
+    transpose(orders, route);
     const int totals = route.rowCount() - 1;
-    form_.state.RouteGridRowCount = route.rowCount();
+    context_.state.RouteGridRowCount = route.rowCount();
     // A name finds the first sum row, in name order, of the whole name in any letter case.
     for (int col = 1; col < route.colCount(); ++col) {
-        const QString name = trimText(orders.StringGrid1->cell(0, col));
+        const QString name = trimText(orders.cell(0, col));
         if (!name.isEmpty() && locateName(sums, QStringLiteral("FMAGAZIND"), name))
             route.setCell(col, totals, quantityText(sums.field(QStringLiteral("summag")).value()));
     }
     route.setCell(0, 0, trimText(db.SqlTRANSPORT.field(QStringLiteral("FDESCR")).asText()));
     route.setCell(0, totals, QStringLiteral("СУММА :"));
 
-    window.move(form_.pos());
+    window.move(context_.window.pos());
     window.update();
     window.show();
 }

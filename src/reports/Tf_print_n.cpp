@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
-#include "app/TForm1.h"
+#include "app/AppContext.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "widgets/AccessibleNames.h"
@@ -17,7 +17,7 @@
 #include "widgets/Controls.h"
 #include "widgets/EventGuard.h"
 
-Tf_print_n::Tf_print_n(TForm1& form) : QWidget(nullptr, Qt::Tool), form_(form) {
+Tf_print_n::Tf_print_n(AppContext& context) : QWidget(nullptr, Qt::Tool), context_(context) {
     setObjectName(QStringLiteral("f_print_n"));
     setWindowTitle(QStringLiteral("Печать накладных"));
     setFixedSize(472, 520);

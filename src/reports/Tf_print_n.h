@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class CheckListBox;
-class TForm1;
+class AppContext;
 
 // The invoice batch window "Печать накладных": lists the recipients of the order tab's date,
 // shift and transport, numbers the marked ones' orders and prints their invoices. Created hidden
@@ -20,7 +20,7 @@ class TForm1;
 class Tf_print_n : public QWidget {
     Q_OBJECT
   public:
-    explicit Tf_print_n(TForm1& form);
+    explicit Tf_print_n(AppContext& context);
 
     // The main window's "Накладные": fills the list, every item marked, and shows the window
     // at the main window's top-left corner.
@@ -48,5 +48,5 @@ class Tf_print_n : public QWidget {
     // id, the date, the shift and the transport.
     void printInvoice(const std::vector<Value>& params);
 
-    TForm1& form_;
+    AppContext& context_;
 };

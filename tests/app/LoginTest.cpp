@@ -68,8 +68,8 @@ TEST_F(LoginTest, OpensTheDatabaseAndFillsTheLists) {
               (QStringList{"[x] 11   Колос ", "[ ] 10  Магазин 1", "[ ] 12  Магазин 10"}));
     EXPECT_EQ(items(f->settings->CheckListBox4),
               (QStringList{"[ ] 11   Колос ", "[ ] 10  Магазин 1", "[ ] 12  Магазин 10"}));
-    EXPECT_EQ(f->state.YellowList, QStringLiteral("0;10  Магазин 10"));
-    EXPECT_EQ(f->state.BlueList, QStringLiteral("0"));
+    EXPECT_EQ(f->context.settings.YellowList, QStringLiteral("0;10  Магазин 10"));
+    EXPECT_EQ(f->context.settings.BlueList, QStringLiteral("0"));
     EXPECT_EQ(f->db.SqlZAKAZ.recordCount(), 1);  // today's live orders
     EXPECT_EQ(f->db.SqlZAKAZ.field("FMAGAZIND").asText(), QStringLiteral("a"));
     EXPECT_EQ(f->orders->DateEdit3->date(), QDate::currentDate());
@@ -83,7 +83,7 @@ TEST_F(LoginTest, AnEmptyStaffTableStillCompletesTheLogin) {
     auto f = open();
     EXPECT_TRUE(login(*f, QString::fromLatin1(kDefault)));
     EXPECT_EQ(f->orders->CheckListBox1->count(), 0);
-    EXPECT_EQ(f->state.GreenList, QStringLiteral("0"));
+    EXPECT_EQ(f->context.settings.GreenList, QStringLiteral("0"));
 }
 
 TEST_F(LoginTest, AWrongPasswordDoesNothing) {

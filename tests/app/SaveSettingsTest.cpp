@@ -55,7 +55,7 @@ TEST_F(SaveSettingsTest, FirstSaveWithoutAnyFileCreatesItInTheWorkingDirectory) 
     EXPECT_EQ(ini.value("items", "ingredient"), QStringLiteral("1"));
     EXPECT_EQ(ini.value("ColColor", "spisok1"), QStringLiteral("0;11  Каравай"));
     EXPECT_EQ(ini.value("ColColor", "spisok2"), QStringLiteral("0"));
-    EXPECT_EQ(f->state.YellowList, QStringLiteral("0;11  Каравай"));
+    EXPECT_EQ(f->context.settings.YellowList, QStringLiteral("0;11  Каравай"));
 
     // The next start reads it back.
     auto again = open();
@@ -90,7 +90,7 @@ TEST_F(SaveSettingsTest, EmptyListsKeepTheirColoursAndEmptyPasswordKeepsThePassw
     EXPECT_EQ(ini.value("User", "Passwd"), QStringLiteral("Baker-1"));
     EXPECT_EQ(ini.value("ColColor", "spisok3"), QStringLiteral("0;77  Старый"));
     EXPECT_EQ(ini.value("ColColor", "spisok1"), std::nullopt);
-    EXPECT_EQ(f->state.BlueList, QStringLiteral("0;77  Старый"));
+    EXPECT_EQ(f->context.settings.BlueList, QStringLiteral("0;77  Старый"));
 }
 
 TEST_F(SaveSettingsTest, ANewPasswordIsStoredHashedAndOnlyItOpensTheNextStart) {
@@ -120,7 +120,7 @@ TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
     EXPECT_TRUE(dialogs.texts("error")[0].contains("korvel_l.ini"));
     EXPECT_EQ(dialogs.texts("message"), QStringList());
     EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);  // the option was not applied
-    EXPECT_EQ(f->state.YellowList, QStringLiteral("0"));
+    EXPECT_EQ(f->context.settings.YellowList, QStringLiteral("0"));
 }
 
 TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
@@ -212,6 +212,6 @@ TEST_F(SaveSettingsTest, AColourItemThatWouldNotReadBackIsLeftOutWithItsName) {
     EXPECT_FALSE(green.checked(2));
     Settings ini(programIni());
     EXPECT_EQ(ini.value("ColColor", "spisok2"), QStringLiteral("0;10  Колос"));
-    EXPECT_EQ(f->state.GreenList, QStringLiteral("0;10  Колос"));
+    EXPECT_EQ(f->context.settings.GreenList, QStringLiteral("0;10  Колос"));
     EXPECT_TRUE(passwordMatches(QStringLiteral("Новый-9"), *ini.value("User", "Passwd")));
 }

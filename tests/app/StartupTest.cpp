@@ -70,7 +70,7 @@ TEST_F(ShellTest, WithoutSettingsFileEverythingTakesItsDefault) {
     EXPECT_FALSE(f->reports->SpeedButton5->isEnabled());
     EXPECT_FALSE(f->reports->SpeedButton7->isEnabled());
     EXPECT_FALSE(f->state.LoggedIn);
-    EXPECT_EQ(f->state.YellowList, QString());
+    EXPECT_EQ(f->context.settings.YellowList, QString());
     EXPECT_TRUE(login(*f, QString::fromLatin1(kDefault)));
 }
 

@@ -85,9 +85,9 @@ class OrderEditTest : public OrderFixture {
 };
 
 TEST_F(OrderEditTest, ColoursRowsByTheColourLists) {
-    form->state.YellowList = QStringLiteral("0;1  Астра;2  Береза");
-    form->state.GreenList = QStringLiteral("0;1  Астра;2  Береза");
-    form->state.BlueList = QStringLiteral("0;2  Береза;4  Ель");
+    form->context.settings.YellowList = QStringLiteral("0;1  Астра;2  Береза");
+    form->context.settings.GreenList = QStringLiteral("0;1  Астра;2  Береза");
+    form->context.settings.BlueList = QStringLiteral("0;2  Береза;4  Ель");
     fillGrid({"Астра", "Береза", "Вишня", "", "Е"}, {"1", "2", "3", "", "4"});
 
     const QImage image = grid().render();
@@ -330,7 +330,7 @@ TEST_F(OrderEditTest, NumbersBeyondWhatIsStoredExactlyAreRefused) {
 }
 
 TEST_F(OrderEditTest, ClearingKeepsRowsWhoseIdIsInTheYellowList) {
-    form->state.YellowList = QStringLiteral("0;1  Астра;3  Вишня;7  Ель4");
+    form->context.settings.YellowList = QStringLiteral("0;1  Астра;3  Вишня;7  Ель4");
     fillGrid({"Астра", "Береза", "Вишня", "Гном"}, {"1", "2", "", "4"});
     tab().SpeedButton17->setEnabled(true);
     const QStringList before = rowCells(1) + rowCells(2) + rowCells(3) + rowCells(4);

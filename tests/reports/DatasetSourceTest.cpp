@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineSupport.h"
+#include "engine/Report.h"
 #include "reports/DatasetSource.h"
-#include "reports/engine/EngineSupport.h"
-#include "reports/engine/Report.h"
 #include "support/TestDb.h"
 
 // Orders read from SQLite drive the master band with their exact decimals, and the dataset's

@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "app/SettingsTab.h"
+#include "engine/ReportError.h"
+#include "engine/windows/DesignerWindow.h"
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
-#include "reports/engine/DesignerWindow.h"
-#include "reports/engine/ReportError.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <QToolButton>
 
 #include "app/SettingsTab.h"
+#include "engine/EngineSupport.h"
+#include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
 #include "reports/Tf_print_n.h"
-#include "reports/engine/EngineSupport.h"
-#include "reports/engine/PreviewWindow.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 

@@ -13,10 +13,10 @@
 #include <QToolButton>
 
 #include "app/SettingsTab.h"
+#include "engine/EngineSupport.h"
+#include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
-#include "reports/engine/EngineSupport.h"
-#include "reports/engine/PreviewWindow.h"
 
 namespace {
 

@@ -1,0 +1,4 @@
+#include "app/AppContext.h"
+
+AppContext::AppContext(QWidget& mainWindow, Datasets& datasets, WindowState& windowState)
+    : window(mainWindow), db(datasets), state(windowState) {}

@@ -1,0 +1,242 @@
+// Printing chosen pages with copies, the preview and its keys, saved pages and PDF.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "engine/EngineSupport.h"
+#include "engine/Report.h"
+#include "engine/ReportError.h"
+#include "engine/windows/PreviewWindow.h"
+#include "support/Expect.h"
+#include "support/Restricted.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// Types text into a widget key by key, letters outside ASCII too.
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+}
+
+// Three pages of rows "Строка 1" ... "Строка 60", 26 to a page.
+class ThreePages : public ::testing::Test {
+  protected:
+    ThreePages() {
+        std::vector<std::vector<Value>> rows;
+        for (int i = 1; i <= 60; ++i) rows.push_back({Value(qint64(i))});
+        source_ = std::make_unique<TableSource>(QStringLiteral("T"), QStringList{"N"}, rows);
+        report.setTemplate(templateOf(QStringLiteral(R"(<report version="1">
+          <page paper="A4" orientation="portrait" left="10" top="10" right="10" bottom="12"/>
+          <band type="pageHeader" height="10"><text x="0" y="0" width="100" height="8">Лист [PAGE]</text></band>
+          <band type="masterData" height="10"><text x="0" y="0" width="100" height="8">Строка [T."N"]</text></band>
+        </report>)")));
+        report.setDataSource(source_.get());
+        report.setTitle(QStringLiteral("Накладная"));
+    }
+
+    static QStringList sheets(const QString& pdf) {
+        QStringList out;
+        for (const QString& page : pdfPages(pdf))
+            out << page.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+        return out;
+    }
+
+    std::unique_ptr<TableSource> source_;
+    Report report;
+    PdfPrinters printers;
+    ScopedDialogs dialogs;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(ThreePages, PrintSendsTheChosenPagesEachWithItsCopiesInARow) {
+    report.print({QString(), {1, 2}, 3});
+    ASSERT_EQ(printers.files.size(), 1);
+    EXPECT_EQ(sheets(printers.files[0]),
+              QStringList({"Лист 1", "Лист 1", "Лист 1", "Лист 2", "Лист 2", "Лист 2"}));
+
+    // Pages past the end are left out; no pages listed prints them all.
+    report.print({QString(), {3, 4}, 1});
+    report.print({QStringLiteral("PDF"), {}, 1});
+    EXPECT_EQ(sheets(printers.files[1]), QStringList({"Лист 3"}));
+    EXPECT_EQ(sheets(printers.files[2]), QStringList({"Лист 1", "Лист 2", "Лист 3"}));
+}
+
+TEST_F(ThreePages, WithNoPrinterInstalledPrintingSaysSoAndThePreviewStaysOpen) {
+    printers.installed.clear();
+    try {
+        report.print({});
+        ADD_FAILURE() << "printed";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.text(), noPrinterText());
+    }
+    dialogs.previews.push_back([&](QDialog& window) {
+        window.show();
+        QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("print")), Qt::LeftButton);
+        EXPECT_TRUE(window.isVisible());
+        window.close();
+    });
+    report.showPreview();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{noPrinterText()});
+    EXPECT_TRUE(printers.jobs.empty());
+}
+
+TEST_F(ThreePages, PreviewTurnsPagesFindsTextPrintsSavesAndCloses) {
+    const QString saved = dir.filePath(QStringLiteral("saved.krp"));
+    const QString pdf = dir.filePath(QStringLiteral("saved.pdf"));
+    dialogs.saveNames = {dir.filePath(QStringLiteral("saved")), pdf};
+    dialogs.fileNames = {saved};
+    printers.answers.push_back(PrintJob{QStringLiteral("PDF"), {2}, 2});
+    bool ran = false;
+    dialogs.previews.push_back([&](QDialog& dialog) {
+        ran = true;
+        auto& window = static_cast<PreviewWindow&>(dialog);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Накладная"));
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* pageBox = window.findChild<QSpinBox*>(QStringLiteral("pageBox"));
+        EXPECT_EQ(pageBox->value(), 1);
+
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);  // stays on the last
+        EXPECT_EQ(window.currentPage(), 2);
+        EXPECT_EQ(pageBox->value(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_EQ(window.currentPage(), 1);
+
+        // Ctrl+F, a text, Enter: the next item holding it, round to the first page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        auto* find = window.findChild<QLineEdit*>(QStringLiteral("findText"));
+        EXPECT_EQ(QApplication::focusWidget(), find);
+        typeText(find, QStringLiteral("строка 1"));
+        QTest::keyClick(find, Qt::Key_Return);
+        ASSERT_NE(window.found(), nullptr);
+        EXPECT_EQ(window.found()->text, QStringLiteral("Строка 1"));
+        EXPECT_EQ(window.currentPage(), 0);
+        QTest::keyClick(find, Qt::Key_Return);
+        EXPECT_EQ(window.found()->text, QStringLiteral("Строка 10"));
+        find->setText(QStringLiteral("нет такого"));
+        QTest::keyClick(find, Qt::Key_Return);
+        EXPECT_EQ(window.found(), nullptr);
+
+        // Zoom: the whole page fits the view, 100% is the paper's size on screen.
+        auto* zoom = window.findChild<QComboBox*>(QStringLiteral("zoom"));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Страница целиком")));
+        auto* view = window.findChild<QWidget*>(QStringLiteral("pageView"));
+        auto* area = window.findChild<QWidget*>(QStringLiteral("pageArea"));
+        EXPECT_LE(view->height(), area->height());
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("100%")));
+        EXPECT_NEAR(window.pixelsPerMm(), window.logicalDpiX() / 25.4, 1e-9);
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("По ширине")));
+        EXPECT_GT(view->width(), area->width() * 3 / 4);
+
+        for (const char* button : {"print", "save", "pdf", "help"})
+            QTest::mouseClick(window.findChild<QToolButton*>(QLatin1String(button)),
+                              Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("open")), Qt::LeftButton);
+        EXPECT_EQ(window.currentPage(), 0);
+        EXPECT_EQ(window.report().pageCount(), 3);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    });
+    report.showPreview();
+    EXPECT_TRUE(ran);
+
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.askedPageCounts, std::vector<int>{3});
+    EXPECT_EQ(sheets(printers.files[0]), QStringList({"Лист 2", "Лист 2"}));
+    EXPECT_EQ(sheets(pdf), QStringList({"Лист 1", "Лист 2", "Лист 3"}));
+    // The saved pages (the suffix added) load back as they were.
+    const PreparedReport loaded = PreparedReport::load(saved);
+    const PreparedReport prepared = report.prepare();
+    ASSERT_EQ(loaded.pageCount(), 3);
+    EXPECT_EQ(loaded.title(), QStringLiteral("Накладная"));
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_EQ(loaded.pages()[p].items.size(), prepared.pages()[p].items.size());
+        for (size_t i = 0; i < loaded.pages()[p].items.size(); ++i)
+            EXPECT_EQ(loaded.pages()[p].items[i].text, prepared.pages()[p].items[i].text);
+    }
+    const QStringList messages = dialogs.texts(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("Текст «нет такого» не найден"));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("PgUp, PgDn")));
+}
+
+TEST_F(ThreePages, ABrokenSavedFileIsRefusedWithItsName) {
+    const QString path = dir.filePath(QStringLiteral("broken.krp"));
+    report.prepare().save(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    for (const QByteArray& bytes :
+         {whole.left(whole.size() - 7), QByteArray("not a report at all")}) {
+        file.resize(0);
+        file.write(bytes);
+        file.flush();
+        try {
+            PreparedReport::load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.text(),
+                      QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
+        }
+    }
+}
+
+TEST_F(ThreePages, CountsBeyondWhatTheFileHoldsAreRefusedBeforeAnythingIsReserved) {
+    // Eight million pages, or one page of eight million items, in eight megabytes: reserving
+    // room for them would take far more than the file.
+    constexpr quint32 kClaimed = 8 * 1024 * 1024;
+    const QByteArray padding(kClaimed, '\0');
+    const auto saved = [&](quint32 pages, std::optional<quint32> items) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(0x4b525052) << quint16(1) << QStringLiteral("Лист")
+            << templateXml(report.reportTemplate()) << pages;
+        if (items) out << *items;
+        return bytes + padding;
+    };
+    const std::pair<const char*, QByteArray> cases[] = {{"pages", saved(kClaimed, {})},
+                                                        {"items", saved(1, kClaimed)}};
+    const QString path = dir.filePath(QStringLiteral("claims.krp"));
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        writeAll(path, bytes);
+        const int result = runInChild([&] {
+            limitAddressSpace(128 * 1024 * 1024);
+            const QString error = reportErrorOf([&] { PreparedReport::load(path); });
+            return error == QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path)
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST_F(ThreePages, SavedPagesThatDoNotFitTheDiskSayWhyAndLeaveTheOldFile) {
+    const QString path = dir.filePath(QStringLiteral("pages.krp"));
+    writeAll(path, "old");
+    {
+        FileSizeLimit full(64);
+        EXPECT_EQ(
+            reportErrorOf([&] { report.prepare().save(path); }),
+            QStringLiteral("Файл «%1» не записан: файл больше, чем допускает система").arg(path));
+    }
+    EXPECT_EQ(readAll(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pages.krp"});
+}

@@ -2,8 +2,8 @@
 #include <QSpinBox>
 
 #include "app/TForm1.h"
+#include "data/NumberText.h"
 #include "data/Trim.h"
-#include "orders/CellText.h"
 #include "orders/OrderTab.h"
 #include "reports/Names.h"
 #include "reports/ReportsTab.h"
@@ -49,10 +49,13 @@ void ReportsTab::SpeedButton18Click() {
     for (int col = 1; col < route.colCount(); ++col) {
         const QString name = trimText(orders.StringGrid1->cell(0, col));
         if (!name.isEmpty() && locateName(sums, QStringLiteral("FMAGAZIND"), name))
-            route.setCell(col, totals, quantityText(sums.field(QStringLiteral("summag")).value()));
+            route.setCell(
+                col, totals,
+                numberText(sums.field(QStringLiteral("summag")).value(), NumberFormat::Money));
     }
     route.setCell(0, 0, trimText(db.SqlTRANSPORT.field(QStringLiteral("FDESCR")).asText()));
     route.setCell(0, totals, QStringLiteral("СУММА :"));
+    window.measureColumns();
 
     window.move(form_.pos());
     window.update();

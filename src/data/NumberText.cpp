@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr double kTextLimit = 1e14;  // the largest magnitude a decimal takes from text
+constexpr double kLimit = 1e14;  // below it a number reads as a decimal, as Decimal::parse takes it
 
 // The number a value stands for: a decimal, an integer within the decimal's range, or a text in
 // one of the forms SQLite writes numbers in.
 std::optional<Decimal> numberIn(const Value& value) {
     if (const Decimal* d = value.decimal()) return *d;
     if (const qint64* i = value.integer()) {
-        if (std::fabs(double(*i)) < kTextLimit) return Decimal::fromInt(*i);
+        if (std::fabs(double(*i)) < kLimit) return Decimal::fromInt(*i);
         return std::nullopt;
     }
     const QString* text = value.text();
@@ -23,7 +23,7 @@ std::optional<Decimal> numberIn(const Value& value) {
     if (const auto d = Decimal::parse(trimmed)) return d;
     bool ok = false;
     const double v = trimmed.toDouble(&ok);  // an exponent form
-    if (ok && std::fabs(v) < kTextLimit) return Decimal::fromDouble(v);
+    if (ok && std::fabs(v) < kLimit) return Decimal::fromDouble(v);
     return std::nullopt;
 }
 

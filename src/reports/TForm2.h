@@ -20,7 +20,7 @@ class TForm2 : public QWidget {
     explicit TForm2(WindowState& state, QWidget* parent = nullptr);
 
     // Takes the width of every column's widest horizontal text (all rows but the header and
-    // the totals) after a filling: the drawing makes no column narrower.
+    // the totals) after a filling: the drawing makes no recipient's column narrower.
     void measureColumns();
 
     // Handlers.

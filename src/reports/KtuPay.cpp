@@ -11,6 +11,7 @@
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
+#include "data/NumberText.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "reports/ReportsTab.h"
@@ -21,6 +22,8 @@ namespace {
 
 // The longest period of the pay grid, a column a day.
 constexpr int kPayYears = 3;
+// The pay grid draws its texts this far in; a column leaves as much free after its widest text.
+constexpr int kPayTextLeft = 5;
 
 // Money of the period's dates: the pool of each date, the KTU sum of each date and of each worker
 // on each date.
@@ -123,7 +126,7 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
             const QString ktuText = own == period.workerKtu.cend() ? QString() : m.toPlainString();
             pay.setCell(
                 col, int(i) + 1,
-                share(m.mulTruncated(pool), k).toPlainString() + QStringLiteral("/кту=") + ktuText);
+                moneyText(share(m.mulTruncated(pool), k)) + QStringLiteral("/кту=") + ktuText);
         }
     }
 
@@ -132,8 +135,10 @@ void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid
         Decimal sum;
         for (int col = 2; col < days + 2; ++col) sum = sum + payBefore(pay.cell(col, row));
         totals.setCell(0, row, pay.cell(1, row));
-        totals.setCell(1, row, sum.toPlainString());
+        totals.setCell(1, row, moneyText(sum));
     }
+    pay.widenToTexts(2 * kPayTextLeft);
+    totals.widenToTexts();
 }
 
 // A database failure ends the calculation silently, a figure out of range with a message; either
@@ -170,6 +175,6 @@ void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect&
     p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
     p.setPen(Qt::black);
     p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(rect.adjusted(5, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               StringGrid3->cell(col, row));
+    p.drawText(rect.adjusted(kPayTextLeft, 1, 0, 0),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid3->cell(col, row));
 }

@@ -11,8 +11,9 @@ struct Datasets;
 // of quantity times the pay rate of the product's first live price row (0 without one), each
 // product rounded to four decimals half to even. A worker's KTU is the sum of the worker's work
 // records of the date, K the sum of all of the date's records; the cell holds
-// round2(cut4(KTU * pool) / K) (0 when K is 0), "/кту=" and the worker's KTU (nothing after it
-// without a record). The totals grid holds each worker's name and pay for the period.
+// round2(cut4(KTU * pool) / K) (0 when K is 0) with two decimals, "/кту=" and the worker's KTU
+// (nothing after it without a record). The totals grid holds each worker's name and pay for the
+// period. Both grids widen their columns to their texts.
 //
 // Reads the period's prices, orders and work records in three queries, through the datasets
 // SqlRASCEN (left with all live prices), Sqlzakaz3, SqlRABOTA and Sqlschtat (all live workers).

@@ -36,11 +36,12 @@ void ReportsTab::createOrderSelection() {
     SpeedButton13 =
         button(TabSheet1, "SpeedButton13", QStringLiteral("Выборка заявок"), 300, 6, 140, 28);
 
-    DBGrid6 = dbGrid(TabSheet1, "DBGrid6", context_.db.Sqlzakaz2,
-                     {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
-                      column("FKOLVO", "Кол-во"), column("FNAKL", "Накл-я"),
-                      column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма")},
-                     8, 48, 976, 534);
+    DBGrid6 =
+        dbGrid(TabSheet1, "DBGrid6", context_.db.Sqlzakaz2,
+               {column("FMAGAZIND", "Получатель"), column("FTOVARD", "Изделие"),
+                column("FKOLVO", "Кол-во", NumberFormat::Quantity), column("FNAKL", "Накл-я"),
+                column("FTRANSPORTD", "Трансп."), column("FSUM", "Сумма", NumberFormat::Money)},
+               8, 48, 976, 534);
     DBGrid6->setColor(clCream);
     DBNavigator6 = make<DBNavigator>(TabSheet1, "DBNavigator6", 8, 592, 240, 25);
     DBNavigator6->setDataset(&context_.db.Sqlzakaz2);
@@ -70,6 +71,7 @@ void ReportsTab::SpeedButton13Click() {
     context_.db.Sqlzakaz2.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FSMENA = ? "
                                                "and FDATE = ? order by _ID desc"),
                                 {SpinEdit3->value(), DateEdit9->date().toString(Qt::ISODate)});
+    DBGrid6->autoSizeColumns();
 }
 
 void ReportsTab::MenuItem47Click() { setOrderDeleted(1); }
@@ -88,6 +90,7 @@ void ReportsTab::showOrders(bool deletedView) {
     context_.db.Sqlzakaz2.query(
         QStringLiteral("select * from TZAKAZ where FUD = ? order by _ID desc"),
         {deletedView ? 1 : 0});
+    DBGrid6->autoSizeColumns();
     MenuItem47->setVisible(!deletedView);
     MenuItem48->setVisible(!deletedView);
     MenuItem51->setVisible(deletedView);

@@ -8,9 +8,9 @@
 
 #include "app/AppContext.h"
 #include "data/DatabaseDate.h"
+#include "data/NumberText.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
-#include "orders/CellText.h"
 #include "reports/ReportsTab.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -108,6 +108,7 @@ void ReportsTab::SpeedButton5Click() {
                    f.params);
         DBGrid17->autoSizeColumns();
         fillConsumption(rows, *StringGrid2);
+        StringGrid2->widenToTexts();
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Не для всех товаров заданы нормы расхода?"));
     }
@@ -141,5 +142,6 @@ void ReportsTab::SpeedButton8Click() {
     revenue.query(
         QStringLiteral("select sum(FSUM) as mysum from TZAKAZ where FUD <> 1 and %1").arg(f.where),
         f.params);
-    Label2->setText(quantityText(revenue.field(QStringLiteral("mysum")).value()));
+    Label2->setText(
+        numberText(revenue.field(QStringLiteral("mysum")).value(), NumberFormat::Money));
 }

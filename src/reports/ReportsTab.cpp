@@ -61,8 +61,9 @@ ReportsTab::ReportsTab(AppContext& context, QWidget* page) : QObject(page), cont
     SpeedButton5 = button(GroupBox2, "SpeedButton5", QStringLiteral("Рассчитать"), 6, 6, 120, 28);
     CheckBox2 = shiftFilter(GroupBox2, "CheckBox2", 136, 10);
     DBGrid17 = dbGrid(GroupBox2, "DBGrid17", db.Sqlraschod,
-                      {column("FDESCR", "Ингредиент", 220), column("NGCOL", "Расход", 90)}, 6, 40,
-                      362, 518);
+                      {column("FDESCR", "Ингредиент", 220),
+                       column("NGCOL", "Расход", NumberFormat::Quantity, 90)},
+                      6, 40, 362, 518);
     label(GroupBox2, QStringLiteral("Итого"), 380, 22);
     label(GroupBox2, QStringLiteral("Итого расход"), 444, 22);
     StringGrid2 = make<TStringGrid>(GroupBox2, "StringGrid2", 376, 41, 264, 518);
@@ -72,9 +73,10 @@ ReportsTab::ReportsTab(AppContext& context, QWidget* page) : QObject(page), cont
         groupBox(TabSheet9, "GroupBox4", QStringLiteral("Изделий за период"), 648, 30, 352, 594);
     SpeedButton7 = button(GroupBox4, "SpeedButton7", QStringLiteral("Рассчитать"), 0, 6, 120, 28);
     CheckBox1 = shiftFilter(GroupBox4, "CheckBox1", 128, 10);
-    DBGrid16 = dbGrid(GroupBox4, "DBGrid16", db.SqlITOGO,
-                      {column("FTOVARD", "Изделие", 220), column("FITOGO", "Кол-во", 90)}, 0, 40,
-                      344, 464);
+    DBGrid16 = dbGrid(
+        GroupBox4, "DBGrid16", db.SqlITOGO,
+        {column("FTOVARD", "Изделие", 220), column("FITOGO", "Кол-во", NumberFormat::Quantity, 90)},
+        0, 40, 344, 464);
     GroupBox16 =
         groupBox(GroupBox4, "GroupBox16", QStringLiteral("Выручка за период"), 0, 504, 344, 64);
     SpeedButton8 = button(GroupBox16, "SpeedButton8", QStringLiteral("Рассчитать"), 4, 6, 120, 28);

@@ -1,7 +1,7 @@
 #include "app/AppContext.h"
 #include "data/DatabaseDate.h"
+#include "data/NumberText.h"
 #include "data/Trim.h"
-#include "orders/CellText.h"
 #include "reports/Names.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
@@ -46,10 +46,13 @@ void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
     for (int col = 1; col < route.colCount(); ++col) {
         const QString name = trimText(orders.cell(0, col));
         if (!name.isEmpty() && locateName(sums, QStringLiteral("FMAGAZIND"), name))
-            route.setCell(col, totals, quantityText(sums.field(QStringLiteral("summag")).value()));
+            route.setCell(
+                col, totals,
+                numberText(sums.field(QStringLiteral("summag")).value(), NumberFormat::Money));
     }
     route.setCell(0, 0, trimText(db.SqlTRANSPORT.field(QStringLiteral("FDESCR")).asText()));
     route.setCell(0, totals, QStringLiteral("СУММА :"));
+    window.measureColumns();
 
     window.move(context_.window.pos());
     window.update();

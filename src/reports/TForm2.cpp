@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/WindowState.h"
 #include "widgets/AccessibleNames.h"
@@ -69,14 +70,24 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
                 [this, w](const QPoint& pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
 }
 
-// Sizes the header and totals rows and the drawn cell's column; the texts come from the grid.
+void TForm2::measureColumns() {
+    const TStringGrid& grid = *StringGrid1;
+    textWidths_.assign(size_t(grid.colCount()), 0);
+    for (int col = 0; col < grid.colCount(); ++col)
+        textWidths_[size_t(col)] =
+            grid.widestText(col, 1, grid.rowCount() - 2) + TStringGrid::kTextRoom;
+}
+
+// Sizes the header and totals rows and the drawn cell's column, a recipient's column as wide as
+// its widest quantity when that is wider; the texts come from the grid.
 void TForm2::StringGrid1DrawCell(int col, int) {
     state_.RouteGridDrawing = 1;
     TStringGrid& grid = *StringGrid1;
     if (grid.rowCount() > 0) grid.setRowHeight(0, kHeaderHeight);
     const int totals = state_.RouteGridRowCount - 1;
     if (totals >= 0 && totals < grid.rowCount()) grid.setRowHeight(totals, kTotalsHeight);
-    grid.setColWidth(col, col == 0 ? kNameWidth : kRecipientWidth);
+    const int measured = size_t(col) < textWidths_.size() ? textWidths_[size_t(col)] : 0;
+    grid.setColWidth(col, col == 0 ? kNameWidth : std::max(kRecipientWidth, measured));
 }
 
 // The screen area that the window's client area covers, drawn at the top left of the image's

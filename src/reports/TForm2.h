@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -17,6 +18,10 @@ class TForm2 : public QWidget {
     Q_OBJECT
   public:
     explicit TForm2(WindowState& state, QWidget* parent = nullptr);
+
+    // Takes the width of every column's widest horizontal text (all rows but the header and
+    // the totals) after a filling: the drawing makes no recipient's column narrower.
+    void measureColumns();
 
     // Handlers.
     void StringGrid1DrawCell(int col, int row);
@@ -36,5 +41,6 @@ class TForm2 : public QWidget {
 
   private:
     WindowState& state_;
-    QPixmap bitmap_;  // the image's bitmap: none until the first copy
+    QPixmap bitmap_;               // the image's bitmap: none until the first copy
+    std::vector<int> textWidths_;  // of each column, by measureColumns
 };

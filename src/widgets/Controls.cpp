@@ -48,6 +48,12 @@ GridColumn column(const char* field, const char* title, int width) {
     return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
 
+GridColumn column(const char* field, const char* title, NumberFormat format, int width) {
+    GridColumn c = column(field, title, width);
+    c.format = format;
+    return c;
+}
+
 void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     QPalette p = w->palette();
     p.setColor(role, color);

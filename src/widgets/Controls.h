@@ -34,6 +34,8 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int wi
 DBGrid* dbGrid(QWidget* parent, const char* name, Dataset& dataset, std::vector<GridColumn> columns,
                int left, int top, int width, int height);
 GridColumn column(const char* field, const char* title, int width = 64);
+// A column whose numbers show in the format given.
+GridColumn column(const char* field, const char* title, NumberFormat format, int width = 64);
 // Gives a control's palette role a colour and fills its background with it.
 void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& color);
 // A page of a tab control.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <stdexcept>
 
@@ -112,6 +113,15 @@ class DBGrid::Model : public QAbstractTableModel {
             emit dataChanged(index(row, 0), index(row, last));
     }
 
+    // Whether a column shows numbers: a number field, or one given a number format.
+    bool numeric(int column) const {
+        if (formatOf(column) != NumberFormat::Plain) return true;
+        const int field = fields_[size_t(column)];
+        if (!ds || field < 0 || field >= ds->columnCount()) return false;
+        const FieldKind kind = ds->fields()[size_t(field)].kind;
+        return kind == FieldKind::Integer || kind == FieldKind::Decimal;
+    }
+
     QString fieldName(int column) const {
         if (!columns.empty()) return columns[size_t(column)].field;
         return ds && column < ds->columnCount() ? ds->fields()[size_t(column)].name : QString();
@@ -129,14 +139,12 @@ class DBGrid::Model : public QAbstractTableModel {
         if (field < 0) return {};
         switch (role) {
             case Qt::DisplayRole:
-                return valueText(ds->value(index.row(), field));
+                return numberText(ds->value(index.row(), field), formatOf(index.column()));
             case Qt::EditRole:
                 return editText(ds->value(index.row(), field));
-            case Qt::TextAlignmentRole: {
-                const FieldKind kind = ds->fields()[size_t(field)].kind;
-                const bool number = kind == FieldKind::Integer || kind == FieldKind::Decimal;
-                return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            }
+            case Qt::TextAlignmentRole:
+                return int((numeric(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
+                           Qt::AlignVCenter);
             default:
                 return {};
         }
@@ -169,6 +177,10 @@ class DBGrid::Model : public QAbstractTableModel {
     }
 
   private:
+    NumberFormat formatOf(int column) const {
+        return columns.empty() ? NumberFormat::Plain : columns[size_t(column)].format;
+    }
+
     // Dataset column of every grid column (-1 for a field the dataset lacks).
     std::vector<int> resolveFields() const {
         std::vector<int> out;
@@ -275,7 +287,46 @@ void DBGrid::setColor(const QColor& color) {
 
 QColor DBGrid::color() const { return palette().color(QPalette::Base); }
 
-void DBGrid::autoSizeColumns() { resizeColumnsToContents(); }
+void DBGrid::autoSizeColumns() {
+    resizeColumnsToContents();
+    fitTextsToRoom();
+}
+
+// The text columns wider than a common cap are cut to it: the largest cap with which every
+// column fits the room (a vertical scroll bar's width kept free), found by halving. No column
+// goes below its title; when the titles alone are too wide, the grid scrolls.
+void DBGrid::fitTextsToRoom() {
+    QHeaderView* header = horizontalHeader();
+    int room = maximumViewportSize().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    std::vector<int> texts;
+    int widest = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (model_->numeric(c)) {
+            room -= columnWidth(c);
+        } else {
+            texts.push_back(c);
+            widest = std::max(widest, columnWidth(c));
+        }
+    }
+    auto capped = [&](int c, int cap) {
+        return std::max(std::min(columnWidth(c), cap), header->sectionSizeHint(c));
+    };
+    auto total = [&](int cap) {
+        int sum = 0;
+        for (int c : texts) sum += capped(c, cap);
+        return sum;
+    };
+    if (total(widest) <= room) return;
+    int low = 0, high = widest;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (total(mid) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    for (int c : texts) setColumnWidth(c, capped(c, low));
+}
 
 void DBGrid::reopened() {
     {

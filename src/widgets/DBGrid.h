@@ -3,19 +3,23 @@
 #include <QTableView>
 #include <vector>
 
+#include "data/NumberText.h"
+
 class QMenu;
 class Dataset;
 
-// Columns shown by a data-aware grid: a dataset field and its title.
+// Columns shown by a data-aware grid: a dataset field, its title and how its numbers show.
 struct GridColumn {
     QString field;
     QString title;
     int width = 64;
+    NumberFormat format = NumberFormat::Plain;
 };
 
 // Data-aware grid: shows the rows a dataset holds, a row being edited or inserted included, and
 // follows the dataset's signals; its current row is the dataset's current row (a click moves the
-// dataset, moving the dataset moves the selection). Decimals show as "0.###".
+// dataset, moving the dataset moves the selection). Decimals show as "0.###" unless their column
+// has a number format; numbers (by field kind or column format) are right-aligned.
 // Unless read-only, a cell edited in place puts the dataset into edit mode and sets the field.
 // editingDone comes when the focus leaves the grid, on Enter, when a cell edit is committed and
 // when a button that takes no focus is clicked while the grid holds the focus. Tab and Shift+Tab
@@ -37,7 +41,10 @@ class DBGrid : public QTableView {
     // The menu the grid shows on a context-menu request (right click, menu key).
     void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
     QMenu* popupMenu() const { return popupMenu_; }
-    void autoSizeColumns();  // fit each column to its title and contents
+    // Fits each column to its title and contents. When they are wider together than the grid,
+    // the widest text columns give up width (none below its title) so that the numbers and the
+    // other texts stay in view.
+    void autoSizeColumns();
   signals:
     void cellClicked();                       // a data cell was clicked, its row made current
     void titleClicked(const QString& field);  // a column title was clicked
@@ -55,6 +62,7 @@ class DBGrid : public QTableView {
     QWidget* openEditor() const;
     void rebuild();
     void showCurrent();
+    void fitTextsToRoom();
 
     Dataset* dataset_ = nullptr;
     class Model;

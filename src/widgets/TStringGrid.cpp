@@ -154,6 +154,21 @@ int TStringGrid::textWidth(const QString& text) const {
     return QFontMetrics(font()).horizontalAdvance(text);
 }
 
+int TStringGrid::widestText(int col, int first, int last) const {
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int r = std::max(first, 0); r <= std::min(last, rows_ - 1); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(cell(col, r)));
+    return widest;
+}
+
+void TStringGrid::widenToTexts(int room) {
+    for (int c = 0; c < cols_; ++c) {
+        const int needed = widestText(c, 0, rows_ - 1) + room;
+        if (needed > colWidth(c)) setColWidth(c, needed);
+    }
+}
+
 // ---- geometry ----
 
 const std::vector<int>& TStringGrid::colEdges() const {
@@ -365,11 +380,16 @@ void TStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
     p.restore();
 }
 
-// Header and totals texts of the route grid, unclipped: upward and centred in the cell from
-// column 1 on, horizontal 2 pixels in for column 0. Both start (top left of the text as it
-// reads) at y = bottom - (H - TW) / 2.
-void TStringGrid::drawRouteText(QPainter& p, int col, const QRect& rect, const QString& text) {
+// Header and totals texts of the route grid: upward and centred in the cell from column 1 on,
+// horizontal 2 pixels in for column 0. Both start (top left of the text as it reads) at
+// y = bottom - (H - TW) / 2. A longer text than its cell holds is elided: a rotated one to the
+// cell's height less 2 pixels at either end; a horizontal one to the width less 2 pixels at
+// either end and to what leaves a line's height below it (the start moves down as TW grows).
+void TStringGrid::drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full) {
     const QFontMetrics fm(p.font());
+    const int room =
+        col >= 1 ? rect.height() - 4 : std::min(rect.width() - 4, rect.height() - 2 * fm.height());
+    const QString text = fm.elidedText(full, Qt::ElideRight, std::max(room, 0));
     const int tw = fm.horizontalAdvance(text);
     const int bottom = rect.top() + rect.height();
     const int y = bottom - (rect.height() - tw) / 2;

@@ -73,6 +73,13 @@ class TStringGrid : public QAbstractScrollArea {
 
     // Width of a text in the grid's font, as the grid measures it.
     int textWidth(const QString& text) const;
+    // What a cell needs besides its text's width in the default drawing: 2 pixels on either
+    // side, the grid line and one pixel of air.
+    static constexpr int kTextRoom = 6;
+    // Width of the widest text of a column in the rows from `first` to `last`; 0 for none.
+    int widestText(int col, int first, int last) const;
+    // Widens every column that is narrower than its widest text plus `room`; none narrows.
+    void widenToTexts(int room = kTextRoom);
     // Cell rectangle in viewport coordinates; width and height are the column width and row
     // height (the grid lines lie on its last column and row of pixels).
     QRect cellRect(int col, int row) const;
@@ -81,7 +88,7 @@ class TStringGrid : public QAbstractScrollArea {
 
     // Makes this the route grid, which draws its header row and its totals row rotated (see
     // DrawCellText); totalsRow tells the totals row at drawing time (-1: none). Without it (an
-    // empty function) the grid draws every row as usual.
+    // empty function) the grid draws every row as usual. A text longer than its cell is elided.
     void setRouteGrid(std::function<int()> totalsRow) { routeTotalsRow_ = std::move(totalsRow); }
 
     std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;

@@ -21,7 +21,7 @@ const QDate kDay1(2024, 3, 15), kDay2(2024, 3, 16), kDay3(2024, 3, 17);
 class KtuPayTest : public OrderFixture {
   protected:
     void SetUp() override {
-        const qint64 baton = addProduct(QStringLiteral("Батон"), 1);
+        baton = addProduct(QStringLiteral("Батон"), 1);
         const qint64 sushka = addProduct(QStringLiteral("Сушка"), 2);
         const qint64 pryanik = addProduct(QStringLiteral("Пряник"), 3);
         price(baton, 100, 1);
@@ -94,7 +94,7 @@ class KtuPayTest : public OrderFixture {
         return rows.join(u'|');
     }
 
-    qint64 anikin = 0, belov = 0, volkov = 0;
+    qint64 baton = 0, anikin = 0, belov = 0, volkov = 0;
 };
 
 TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
@@ -103,14 +103,16 @@ TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
 
     login();
     calculate(kDay1, kDay3);
-    EXPECT_EQ(cells(*reports().StringGrid3), QStringLiteral(";;2024-03-15;2024-03-16;2024-03-17|"
-                                                            "%1;Аникин;7,59/кту=1,5;0/кту=;0/кту=|"
-                                                            "%2;Белов;6,07/кту=1,2;0/кту=;0/кту=|"
-                                                            "%3;Волков;0/кту=;2,5/кту=0,8;0/кту=")
-                                                 .arg(anikin)
-                                                 .arg(belov)
-                                                 .arg(volkov));
-    EXPECT_EQ(cells(*reports().StringGrid4), QStringLiteral(";|Аникин;7,59|Белов;6,07|Волков;2,5"));
+    EXPECT_EQ(cells(*reports().StringGrid3),
+              QStringLiteral(";;2024-03-15;2024-03-16;2024-03-17|"
+                             "%1;Аникин;7,59/кту=1,5;0,00/кту=;0,00/кту=|"
+                             "%2;Белов;6,07/кту=1,2;0,00/кту=;0,00/кту=|"
+                             "%3;Волков;0,00/кту=;2,50/кту=0,8;0,00/кту=")
+                  .arg(anikin)
+                  .arg(belov)
+                  .arg(volkov));
+    EXPECT_EQ(cells(*reports().StringGrid4),
+              QStringLiteral(";|Аникин;7,59|Белов;6,07|Волков;2,50"));
     EXPECT_TRUE(dlg.shown.empty());
 
     // The grid paints every cell itself, fixed ones too, cream.
@@ -121,6 +123,31 @@ TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
               QColor(0xFF, 0xFB, 0xF0));
 }
 
+// Day 2 gets 100000 "Батон" more (pool 125002,5) and a worker with a long name and a KTU of
+// 1,2345 beside Волков (K = 2,0345). Every column of both grids shows its texts whole.
+TEST_F(KtuPayTest, ColumnsShowTheirTextsWhole) {
+    order(baton, 100000, kDay2, 1);
+    const qint64 longName = worker("Константинопольский-Задунайский Александр Владимирович");
+    work(longName, kDay2, 1, 1.2345);
+    login();
+    calculate(kDay1, kDay3);
+
+    const TStringGrid& pay = *reports().StringGrid3;
+    ASSERT_EQ(pay.rowCount(), 5);
+    EXPECT_EQ(pay.cell(3, 3), QStringLiteral("49153,11/кту=0,8"));
+    EXPECT_EQ(pay.cell(3, 4), QStringLiteral("75849,39/кту=1,2345"));
+    // The pay grid draws its texts 5 pixels in, the totals grid 2.
+    auto shownWhole = [](const TStringGrid& g, int indent) {
+        for (int row = 0; row < g.rowCount(); ++row)
+            for (int col = 0; col < g.colCount(); ++col)
+                EXPECT_GE(g.colWidth(col) - indent, g.textWidth(g.cell(col, row)))
+                    << g.objectName().toStdString() << " " << col << "," << row;
+    };
+    shownWhole(pay, 5);
+    shownWhole(*reports().StringGrid4, 4);
+    EXPECT_EQ(reports().StringGrid4->cell(1, 4), QStringLiteral("75849,39"));
+}
+
 TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
     login();
     for (const QDate& end : {kDay1.addDays(-1), kDay1.addDays(-30)}) {
@@ -128,7 +155,8 @@ TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
         EXPECT_EQ(
             cells(*reports().StringGrid3),
             QStringLiteral(";|%1;Аникин|%2;Белов|%3;Волков").arg(anikin).arg(belov).arg(volkov));
-        EXPECT_EQ(cells(*reports().StringGrid4), QStringLiteral(";|Аникин;0|Белов;0|Волков;0"));
+        EXPECT_EQ(cells(*reports().StringGrid4),
+                  QStringLiteral(";|Аникин;0,00|Белов;0,00|Волков;0,00"));
     }
 }
 

@@ -115,6 +115,34 @@ TEST_F(OrderSelectionTest, SelectsTheLiveOrdersOfTheDateAndShiftNewestFirst) {
     reports().PopupMenu12->close();
 }
 
+// Quantities with every significant decimal and sums in kopecks, with a comma; every column as
+// wide as its contents, so that the grid shows each text whole.
+TEST_F(OrderSelectionTest, NumbersWithACommaAndColumnsThatFitTheirContents) {
+    const QString cafe = QStringLiteral("Кафе «Золотой колос» у Привокзальной площади, павильон 3");
+    const QString product = QStringLiteral("Батон нарезной с отрубями и семенами льна, 0,5 кг");
+    const qint64 id =
+        addOrder(3, cafe, product, *Decimal::parse(QStringLiteral("12,345")), Decimal(), kDate, 3);
+    db.exec(QStringLiteral("update TZAKAZ set FSUM = ?, FTRANSPORTD = ? where _ID = ?"),
+            {*Decimal::parse(QStringLiteral("223,7922")), QStringLiteral("Газель"), id});
+    login();
+    select(kDate, 3);
+
+    DBGrid& grid = *reports().DBGrid6;
+    QStringList shown;
+    for (int col = 0; col < grid.model()->columnCount(); ++col) {
+        const QModelIndex index = grid.model()->index(0, col);
+        shown << index.data().toString();
+        EXPECT_GE(grid.visualRect(index).width(),
+                  grid.fontMetrics().horizontalAdvance(shown.back()))
+            << col;
+        EXPECT_LE(grid.columnViewportPosition(col) + grid.columnWidth(col),
+                  grid.viewport()->width())
+            << col;
+    }
+    EXPECT_EQ(shown, QStringList({cafe, product, QStringLiteral("12,345"), QStringLiteral("0"),
+                                  QStringLiteral("Газель"), QStringLiteral("223,79")}));
+}
+
 TEST_F(OrderSelectionTest, DeletedOrderIsListedInSilverAndRestored) {
     login();
     select(kDate, 1);

@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
 
 #include "orders/OrderFixture.h"
 #include "reports/ReportsTab.h"
 #include "support/Expect.h"
+#include "widgets/DBGrid.h"
 
 namespace {
 
@@ -122,6 +125,50 @@ TEST_F(PeriodReportsTest, ConsumptionOfANormWithoutQuantityAsksForTheNorms) {
     EXPECT_EQ(reports().StringGrid2->cell(0, 1), QStringLiteral("Мука"));  // filled so far stays
 }
 
+// The figures that the database gives as text ("7.0", "0.14", "14.5") show as numbers with a
+// comma, the revenue in kopecks; the columns of the three grids show every text whole.
+TEST_F(PeriodReportsTest, FiguresWithACommaInColumnsThatFitThem) {
+    order(baton, "Батон", 0.5, 1.2345, kSecond, 1);
+    norm(khleb, 5, "Дрожжи", 1234567.125);
+    form->PageControl1->setCurrentWidget(form->TabSheet5);
+    reports().PageControl3->setCurrentWidget(reports().TabSheet9);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    reports().SpeedButton5->click();
+    reports().SpeedButton7->click();
+    reports().SpeedButton8->click();
+    EXPECT_TRUE(dlg.shown.empty());
+
+    // The texts of a grid's rows, each its cells joined by ":", joined by "|"; every one shown
+    // whole within the grid.
+    auto shown = [](DBGrid& grid) {
+        QStringList rows;
+        for (int row = 0; row < grid.model()->rowCount(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < grid.model()->columnCount(); ++col) {
+                const QModelIndex index = grid.model()->index(row, col);
+                cells << index.data().toString();
+                EXPECT_GE(grid.visualRect(index).width(),
+                          grid.fontMetrics().horizontalAdvance(cells.back()))
+                    << cells.back().toStdString();
+                EXPECT_LE(grid.columnViewportPosition(col) + grid.columnWidth(col),
+                          grid.viewport()->width());
+            }
+            rows << cells.join(u':');
+        }
+        return rows.join(u'|');
+    };
+    EXPECT_EQ(shown(*reports().DBGrid17),
+              QStringLiteral("Мука:7|Соль:0,14|Salt:0,014|Мука:2,25|Соль:0,005|Salt:0,0005|"
+                             "SALT:0,01|Дрожжи:6172835,625"));
+    EXPECT_EQ(shown(*reports().DBGrid16), QStringLiteral("Батон:14,5|Хлеб:5"));
+    EXPECT_EQ(reports().Label2->text(), QStringLiteral("49,28"));
+    const TStringGrid& totals = *reports().StringGrid2;
+    for (int row = 1; row < totals.rowCount(); ++row)
+        EXPECT_GE(totals.colWidth(1) - 4, totals.textWidth(totals.cell(1, row))) << row;
+    EXPECT_EQ(totals.cell(1, 4), QStringLiteral("6172835,625"));
+}
+
 TEST_F(PeriodReportsTest, ProductsThenRevenueOfLiveOrders) {
     EXPECT_FALSE(reports().SpeedButton8->isEnabled());
     reports().SpeedButton7->click();
@@ -135,7 +182,7 @@ TEST_F(PeriodReportsTest, ProductsThenRevenueOfLiveOrders) {
     reports().SpeedButton7->click();
     EXPECT_EQ(rows(form->db.SqlITOGO, {"FTOVARD", "FITOGO"}), QStringLiteral("Батон:4"));
     reports().SpeedButton8->click();
-    EXPECT_EQ(reports().Label2->text(), QStringLiteral("10,2"));
+    EXPECT_EQ(reports().Label2->text(), QStringLiteral("10,20"));
 
     reports().SpinEdit2->setValue(3);  // no orders
     reports().SpeedButton8->click();

@@ -10,6 +10,7 @@
 #include "orders/OrderFixture.h"
 #include "reports/TForm2.h"
 #include "support/Expect.h"
+#include "support/Ink.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 class RouteGridTest : public OrderFixture {
   protected:
     void SetUp() override {
-        const qint64 gazel = addTransport(QStringLiteral("Газель"));
+        gazel = addTransport(QStringLiteral("Газель"));
         const qint64 largus = addTransport(QStringLiteral("Ларгус"));
         int place = 0;
         for (const char* name : {"Астра", "Астрахань", "Береза", "Ива"})
@@ -68,6 +69,7 @@ class RouteGridTest : public OrderFixture {
     }
 
     QHash<QString, qint64> ids;  // of the recipients
+    qint64 gazel = 0;
     TForm2* window = nullptr;
 };
 
@@ -91,7 +93,7 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     EXPECT_EQ(routeRow(2), QStringLiteral("Батон||3|4|5"));
     EXPECT_EQ(routeRow(3), QStringLiteral("Хлеб||2|3-1|X"));
     // "Астра" has no order above 0: its sum stays empty, though "Астрахань" begins with its name.
-    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :||12,5|10|"));
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :||12,50|10,00|"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), form->pos());
 
@@ -107,8 +109,41 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     // Another shift: other sums, the same quantities.
     tab().SpinEdit1->setValue(2);
     pressGrid();
-    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :|||2|"));
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :|||2,00|"));
     EXPECT_EQ(routeRow(3), QStringLiteral("Хлеб||2|3-1|X"));
+}
+
+// "Береза" has 223,7922 in all; "Астра" gets quantities typed wider than the 30 pixels of a
+// column; a recipient with a long name and no orders comes last.
+TEST_F(RouteGridTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
+    order("Береза", "Хлеб", 0.5, 213.7922, gazel);
+    addRecipient(QStringLiteral("Кафе «Золотой колос» у Привокзальной площади, павильон 3"), 5);
+    load();
+    const QStringList quantities{QStringLiteral("12,345"), QStringLiteral("1-0,5")};
+    grid().setCell(2, 1, quantities[0]);
+    grid().setCell(3, 1, quantities[1]);
+
+    pressGrid();
+    const QImage image = route().render();  // the drawing sizes the columns
+
+    ASSERT_EQ(route().colCount(), 6);
+    EXPECT_EQ(routeRow(4), QStringLiteral("СУММА :||12,50|223,79||"));
+    // Each quantity of "Астра" is shown whole: the column is at least as wide as the text and
+    // the grid's 2 pixels either side.
+    for (int row : {2, 3}) {
+        EXPECT_EQ(route().cell(1, row), quantities[row - 2]);
+        EXPECT_GE(route().cellRect(1, row).width() - 4, route().textWidth(quantities[row - 2]))
+            << row;
+    }
+    EXPECT_EQ(route().colWidth(4), 30) << "narrow quantities keep the narrow column";
+
+    // The long name is elided inside its header cell; the cells below it stay clear.
+    const QRect header = route().cellRect(5, 0);
+    const QRect below = route().cellRect(5, 1).united(route().cellRect(5, 3));
+    const QRect painted = ink(image, header.united(below));
+    ASSERT_TRUE(painted.isValid());
+    EXPECT_TRUE(header.contains(painted));
+    EXPECT_GT(painted.height(), header.height() / 2) << "the name takes the cell's length";
 }
 
 TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {

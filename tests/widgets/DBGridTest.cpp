@@ -154,6 +154,68 @@ TEST_F(DBGridTest, TitlesReportTheirFieldAndColumnsFitTheirContents) {
     EXPECT_LT(grid.columnWidth(1), 100);
 }
 
+// Money in kopecks, quantities with every significant decimal, a number that the database gives
+// as text as that number; number columns are right-aligned, text columns left.
+TEST_F(DBGridTest, NumberColumnsShowTheirFormat) {
+    prices.query(
+        QStringLiteral("select _ID, FCENAZ, '11.0' as FTEXT, 'нет' as FNOTE from TRASCEN "
+                       "order by _ID"));
+    grid.setColumns(
+        {{QStringLiteral("FCENAZ"), QStringLiteral("Сумма"), 64, NumberFormat::Money},
+         {QStringLiteral("FCENAZ"), QStringLiteral("Кол-во"), 64, NumberFormat::Quantity},
+         {QStringLiteral("FTEXT"), QStringLiteral("Расход"), 64, NumberFormat::Quantity},
+         {QStringLiteral("FNOTE"), QStringLiteral("Примечание")}});
+    const QStringList shown[] = {
+        {"2,50", "2,5", "11", "нет"}, {"1,23", "1,2345", "11", "нет"}, {"", "", "11", "нет"}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(text(row, col), shown[row][col]) << row << "," << col;
+    EXPECT_EQ(text(1, 0, Qt::EditRole), QStringLiteral("1,2345")) << "editing keeps every digit";
+    auto alignment = [&](int col) {
+        return Qt::Alignment(grid.model()->index(0, col).data(Qt::TextAlignmentRole).toInt()) &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (int col : {0, 1, 2}) EXPECT_EQ(alignment(col), Qt::AlignRight) << col;
+    EXPECT_EQ(alignment(3), Qt::AlignLeft);
+}
+
+// Fitted columns show every text whole while the grid has room. In a grid too narrow for them,
+// the long text gives up width, never below its title, and the numbers stay in view whole.
+TEST_F(DBGridTest, FittedColumnsKeepTheNumbersInViewAndNamesWholeWhileThereIsRoom) {
+    const QString name = QString(50, QChar(u'Ш'));
+    prices.query(QStringLiteral("select _ID, ? as FNAME, FCENAZ * 1000 as FCENAZ from TRASCEN "
+                                "order by _ID"),
+                 {name});
+    grid.setColumns({{QStringLiteral("_ID"), QStringLiteral("№")},
+                     {QStringLiteral("FNAME"), QStringLiteral("Наименование")},
+                     {QStringLiteral("FCENAZ"), QStringLiteral("Сумма"), 64, NumberFormat::Money}});
+    auto shownWhole = [&](int row, int col) {
+        const QModelIndex index = grid.model()->index(row, col);
+        return grid.visualRect(index).width() >=
+               grid.fontMetrics().horizontalAdvance(index.data().toString());
+    };
+    auto inView = [&](int col) {
+        return grid.columnViewportPosition(col) + grid.columnWidth(col) <= grid.viewport()->width();
+    };
+
+    grid.autoSizeColumns();
+    ASSERT_EQ(text(1, 2), QStringLiteral("1234,50"));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(shownWhole(row, 0)) << row;
+        EXPECT_TRUE(shownWhole(row, 2)) << row;
+    }
+    EXPECT_TRUE(inView(2));
+    EXPECT_FALSE(shownWhole(0, 1)) << "no room for the whole name";
+    EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1));
+
+    grid.resize(1400, 300);
+    grid.autoSizeColumns();
+    for (int col = 0; col < 3; ++col) {
+        EXPECT_TRUE(shownWhole(0, col)) << col;
+        EXPECT_TRUE(inView(col)) << col;
+    }
+}
+
 TEST_F(DBGridTest, NewRowsShowAtOnceAndCancelledOnesGo) {
     QAbstractItemModel* m = grid.model();
     prices.moveTo(1);

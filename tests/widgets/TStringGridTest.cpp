@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/WindowState.h"
+#include "support/Ink.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -45,16 +46,6 @@ struct Window {
 };
 
 QColor pixelAt(const QImage& image, QPoint p) { return image.pixelColor(p); }
-
-// Bounding box of the dark (text) pixels inside an area of the image.
-QRect ink(const QImage& image, const QRect& area) {
-    QRect box;
-    const QRect a = area.intersected(image.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 }  // namespace
 
@@ -378,12 +369,23 @@ TEST(TStringGrid, RouteGridTurnsHeaderAndTotalsTexts) {
     checkRotated(3);
     checkLeft(3);
 
-    // A rotated text longer than its row runs past both ends of the cell.
-    grid.setRowHeight(3, 20);
-    const QRect cell = grid.cellRect(1, 3);
-    const QRect painted = ink(grid.render(), cell.adjusted(0, -60, 0, 60));
-    EXPECT_LT(painted.top(), cell.top());
-    EXPECT_GT(painted.bottom(), cell.bottom());
+    // A text longer than its cell is elided and stays inside it: a rotated one within the row's
+    // height, a horizontal one within the column's width. Nothing else is drawn around.
+    auto checkInside = [&](int col) {
+        const QRect cell = grid.cellRect(col, 3);
+        const QRect painted = ink(grid.render(), cell.adjusted(0, -24, 30, 40));
+        ASSERT_TRUE(painted.isValid()) << col;
+        EXPECT_TRUE(cell.contains(painted)) << col;
+    };
+    grid.setCell(0, 3, QString());
+    grid.setRowHeight(3, 30);
+    checkInside(1);
+    grid.setCell(1, 3, QString());
+    grid.setCell(0, 3, name);
+    grid.setRowHeight(3, 100);
+    grid.setColWidth(0, 30);
+    checkInside(0);
+    grid.setColWidth(0, 170);
 
     // Other grids draw their header row like any row.
     grid.setRouteGrid(nullptr);

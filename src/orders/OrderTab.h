@@ -70,5 +70,7 @@ class OrderTab : public QObject, public Tab {
     TStringGrid* StringGrid1;
 
   private:
+    bool loadGrid();
+
     TForm1& form_;
 };

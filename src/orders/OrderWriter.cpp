@@ -99,6 +99,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     std::vector<Worker> workers;
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
+    const ControlsDisabled quiet(db_.all());
     db_.Sqlexe.execSql(kBegin);
     try {
         writeAll(grid, recipients, products, workers, rowDone);

@@ -142,6 +142,7 @@ void Tf_print_n::open() {
 void Tf_print_n::SpeedButton11Click() {
     BatchRunning running(SpeedButton11, form_.PageControl1);
     Datasets& db = form_.db;
+    const ControlsDisabled quiet(db.all());
     form_.state.InvoiceNumber = 0;
     const BatchInputs in = readInputs(form_);
     queryRecipients(db.Sqlmagazin, in, "FINT");

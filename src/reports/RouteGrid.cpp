@@ -32,6 +32,7 @@ void ReportsTab::SpeedButton18Click() {
     Datasets& db = form_.db;
     OrderTab& orders = *form_.orders;
     Dataset& sums = db.SqlSVOD2;
+    const ControlsDisabled quiet({&sums});
     sums.query(
         QStringLiteral("select sum(FSUM) as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
                        "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "

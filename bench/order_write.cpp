@@ -25,6 +25,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Prepared.h"
 #include "QtBenchMain.h"
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
@@ -44,15 +45,6 @@ constexpr int kShift = 1;
 const QStringList kStaff{QStringLiteral("1  Иванов"), QStringLiteral("2  Петров"),
                          QStringLiteral("3  Сидоров")};
 const char* const kPassword = "bench";
-
-void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void execScript(sqlite3* db, const QString& sql) {
-    check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr));
-}
 
 QString recipientName(int i) { return QStringLiteral("Получатель %1").arg(i); }
 QString productName(int j) { return QStringLiteral("Изделие %1").arg(j); }
@@ -74,62 +66,12 @@ QString storedCell(int i, int j) {
 
 using CellText = QString (*)(int, int);
 
-// A statement prepared once; bind() starts a new run, run() steps it and resets it.
-class Prepared {
-  public:
-    Prepared(sqlite3* db, const char* sql) : db_(db) {
-        check(db, sqlite3_prepare_v2(db, sql, -1, &st_, nullptr));
-    }
-    ~Prepared() { sqlite3_finalize(st_); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-
-    Prepared& integer(sqlite3_int64 v) {
-        sqlite3_bind_int64(st_, next_++, v);
-        return *this;
-    }
-    Prepared& real(double v) {
-        sqlite3_bind_double(st_, next_++, v);
-        return *this;
-    }
-    Prepared& text(const QByteArray& v) {
-        sqlite3_bind_text(st_, next_++, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Prepared& decimal(Decimal d) {
-        return d.isWhole() ? integer(d.units() / Decimal::kScale) : real(d.toDouble());
-    }
-    // Steps once; true on a row.
-    bool step() {
-        const int rc = sqlite3_step(st_);
-        check(db_, rc);
-        return rc == SQLITE_ROW;
-    }
-    sqlite3_int64 columnInteger(int col) const { return sqlite3_column_int64(st_, col); }
-    double columnReal(int col) const { return sqlite3_column_double(st_, col); }
-    void reset() {
-        sqlite3_reset(st_);
-        next_ = 1;
-    }
-    void run() {
-        step();
-        reset();
-    }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-    int next_ = 1;
-};
-
 // The queries and statements of the writer, in one transaction on one connection, each prepared
 // once; only the first row of a look-up is read.
 class FloorWrite {
   public:
     FloorWrite(const QString& path, const QDate& date, CellText cell)
-        : date_(date.toString(Qt::ISODate).toUtf8()), cell_(cell) {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    }
+        : db_(openAsDatasets(path)), date_(date.toString(Qt::ISODate).toUtf8()), cell_(cell) {}
     ~FloorWrite() {
         statements_.clear();
         sqlite3_close(db_);
@@ -138,7 +80,7 @@ class FloorWrite {
     long statements = 0;
 
     void run() {
-        execScript(db_, QStringLiteral("begin immediate"));
+        execScript(db_, "begin immediate");
         use("delete from TRABOTA where FDATE=? and FSMENA=?").text(date_).integer(kShift).run();
         for (int i = 1; i <= kRecipients; ++i)
             for (int j = 1; j <= kProducts; ++j) writeCell(i, j);
@@ -150,7 +92,7 @@ class FloorWrite {
                 .real(1.0)
                 .run();
         for (int i = 1; i <= kRecipients; ++i) writeDocument(i);
-        execScript(db_, QStringLiteral("commit"));
+        execScript(db_, "commit");
     }
 
   private:
@@ -239,7 +181,7 @@ class FloorWrite {
         write.text(keys).integer(i).text(date_).integer(kShift).integer(1).integer(1).run();
     }
 
-    sqlite3* db_ = nullptr;
+    sqlite3* db_;
     QByteArray date_;
     CellText cell_;
     std::map<std::string, std::unique_ptr<Prepared>> statements_;
@@ -306,7 +248,7 @@ void makeDatabase(const QString& path, bool indexed, const QDate& ordersOf = {})
                         .arg(kShift);
         }
     }
-    execScript(db, fill + QStringLiteral("commit;"));
+    execScript(db, (fill + QStringLiteral("commit;")).toUtf8());
     sqlite3_close(db);
 }
 

@@ -75,6 +75,9 @@ bool filled(int day, int shift, int i, int j) {
     return (i * 7 + j * 13 + day * 3 + shift) % 10 < 6;
 }
 
+// About one order in a thousand is marked deleted.
+bool deleted(int day, int i, int j) { return (i * 31 + j * 17 + day * 7) % 1000 == 0; }
+
 // The tables, without any index.
 void createTables(sqlite3* db) {
     execScript(db, schemaText());
@@ -151,7 +154,7 @@ void generate(const QString& path, int days, const QDate& today) {
                     const sqlite3_int64 key = order.integer(i)
                                                   .integer(j)
                                                   .integer(quantity)
-                                                  .integer((i + j * 3 + day) % 997 == 0 ? 1 : 0)
+                                                  .integer(deleted(day, i, j) ? 1 : 0)
                                                   .text(date)
                                                   .text(products[size_t(j - 1)])
                                                   .text(recipients[size_t(i - 1)])
@@ -214,7 +217,7 @@ QString programFolder(int days) {
     const QString dir = root + QStringLiteral("/days%1/").arg(days);
     const QDate today = QDate::currentDate();
     const QByteArray stamp =
-        QCryptographicHash::hash(schemaText() + "generator 2", QCryptographicHash::Sha1).toHex();
+        QCryptographicHash::hash(schemaText() + "generator 3", QCryptographicHash::Sha1).toHex();
     if (readAll(dir + QStringLiteral("stamp")) == stamp) {
         moveToToday(dir, today);
         return dir;

@@ -196,7 +196,7 @@ class Dataset : public QObject {
     // Reads on until the row is found or the rows end; whether the row exists.
     bool reach(int row);
     void readToEnd();
-    void noteFound(const std::vector<Value>& cells, int firstRow);
+    void noteFound(const std::vector<Value>& cells, int rows);
     Value& stored(int row, int column);
     // Whether the views hear of a change now; while controls are disabled it is noted instead.
     bool viewsFollow();

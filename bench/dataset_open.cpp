@@ -1,23 +1,20 @@
-// Opening a dataset on 100,000 order rows against two bare sqlite3 prepare/step loops over the
-// same query: one that reads every value into an owned container (each text a string of its own,
-// where the dataset shares equal texts), and the floor, one that only steps and reads every value
-// in place. Prints the time ratios and the memory the rows take (heap bytes in use while they are
+// Opening a dataset on 100,000 order rows against its floor, a bare sqlite3 loop over the same
+// query on a connection opened as the datasets open theirs, which only steps and reads every value
+// in place. Prints the time ratio and the memory the rows take (heap bytes in use while they are
 // held).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <map>
-#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "Memory.h"
+#include "Prepared.h"
 #include "StepAndRead.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
@@ -27,27 +24,22 @@ namespace {
 constexpr int kRows = 100'000;
 const char* const kQuery = "select * from TZAKAZ";
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // korvel.db from the schema with kRows orders over 40 recipients, 25 products and 250 days.
 class OrdersDb {
   public:
     OrdersDb() {
         createFromSchema(path());
         sqlite3* db = nullptr;
-        check(sqlite3_open(path().toUtf8().constData(), &db), db);
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        check(db, sqlite3_open(path().toUtf8().constData(), &db));
+        execScript(db, "BEGIN");
         sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(db,
+        check(db,
+              sqlite3_prepare_v2(db,
                                  "INSERT INTO TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, "
                                  "FDATE, FNAKL, FTOVARD, "
                                  "FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &insert, nullptr),
-              db);
+                                 -1, &insert, nullptr));
         for (int i = 0; i < kRows; ++i) {
             const int recipient = i % 40, product = (i / 40) % 25, day = i / 400,
                       transport = recipient % 4;
@@ -77,11 +69,11 @@ class OrdersDb {
             sqlite3_bind_double(insert, ++k, price * quantity);
             sqlite3_bind_int(insert, ++k, i % 11 == 0 ? 1 : 0);
             sqlite3_bind_int(insert, ++k, 1 + recipient % 3);
-            check(sqlite3_step(insert), db);
+            check(db, sqlite3_step(insert));
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        execScript(db, "COMMIT");
         sqlite3_close(db);
     }
     QString path() const { return dir_.filePath(QStringLiteral("korvel.db")); }
@@ -95,71 +87,17 @@ const OrdersDb& ordersDb() {
     return db;
 }
 
-// Heap bytes in use, large blocks (taken straight from mmap) included.
-size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// What a plain loop over the C API keeps: every value, owned, row after row, in the same kind
-// of container as the dataset's rows.
-using BareValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
-
-std::deque<BareValue> bareRead(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr), db);
-    const int columns = sqlite3_column_count(stmt);
-    std::deque<BareValue> cells;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    cells.emplace_back(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    cells.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    cells.emplace_back();
-                    break;
-                default:
-                    cells.emplace_back(
-                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                    size_t(sqlite3_column_bytes(stmt, c))));
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return cells;
-}
-
 sqlite3_int64 floorRead(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr), db);
+    check(db, sqlite3_prepare_v2(db, kQuery, -1, &stmt, nullptr));
     const int64_t sum = stepAndRead(stmt);
     sqlite3_finalize(stmt);
     return sum;
 }
 
 void BM_SqliteStepFloor(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* db = openAsDatasets(ordersDb().path());
     for (auto _ : state) benchmark::DoNotOptimize(floorRead(db));
-    sqlite3_close(db);
-}
-
-void BM_BareSqliteLoop(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ordersDb().path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const size_t before = heapInUse();
-    {
-        const std::deque<BareValue> cells = bareRead(db);
-        state.counters["rows_MB"] = double(heapInUse() - before) / 1e6;
-    }
-    for (auto _ : state) {
-        std::deque<BareValue> cells = bareRead(db);
-        benchmark::DoNotOptimize(cells.size());
-    }
     sqlite3_close(db);
 }
 
@@ -191,7 +129,6 @@ void fastestOfSix(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SqliteStepFloor)->Apply(fastestOfSix);
-BENCHMARK(BM_BareSqliteLoop)->Apply(fastestOfSix);
 BENCHMARK(BM_DatasetOpen)->Apply(fastestOfSix);
 
 // Console output plus the fastest real time of every benchmark, for the ratio.
@@ -219,15 +156,13 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto dataset = reporter.realTime.find("BM_DatasetOpen");
-    const auto bare = reporter.realTime.find("BM_BareSqliteLoop");
     const auto floor = reporter.realTime.find("BM_SqliteStepFloor");
     const auto end = reporter.realTime.end();
-    if (dataset != end && bare != end)
-        std::printf("Dataset open / bare loop that copies every text: %.2f (target: at most 1.5)\n",
-                    dataset->second / bare->second);
     if (dataset != end && floor != end)
-        std::printf("Dataset open / floor, the loop that only steps and reads: %.2f\n",
-                    dataset->second / floor->second);
+        std::printf(
+            "Dataset open / floor, the loop that only steps and reads: %.2f (target: at most "
+            "1.5)\n",
+            dataset->second / floor->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,17 +1,21 @@
-// Login, grid load and grid write of the window on files of many orders: a month and a year of a
-// large bakehouse (300 recipients by 100 products, two shifts, 60% of the cells filled: 1.1
-// and 13.1 million order rows). Prints the year's figures against the month's, so that growth
-// shows.
+// The window's actions on files of many orders: a month and a year of a large bakehouse (300
+// recipients by 100 products, two shifts, 60% of the cells filled: 1.1 and 13.1 million order
+// rows, about one in a thousand marked deleted), each with today's orders besides. Measured: the
+// login (which reads today's orders), the grid load and write of the middle day, the two views of
+// every order on the reports tab (first rows, then a hundred pages scrolled through, and the
+// memory that takes) and the ingredient consumption of the whole period, with and without the
+// recipe norms' index. Prints the year's figures against the month's, so that growth shows.
 //
 // The files are generated once into /tmp/korvel_large_bench (or KORVEL_LARGE_BENCH_DIR) and
-// kept for later runs; a changed schema makes them anew. Generation builds the indexes last and
-// prints how long that took. The write runs the window's own write of the loaded grid: every
-// filled cell of the date and shift is updated with its stored values, so the file stays as it
-// was.
+// kept for later runs; a changed schema makes them anew, and a run on another day moves the
+// orders of the day they were made for to today. Generation builds the indexes last and prints how
+// long that took. The write runs the window's own write of the loaded grid: every filled cell of
+// the date and shift is updated with its stored values, so the file stays as it was.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDir>
@@ -20,23 +24,31 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
+#include "Memory.h"
+#include "Prepared.h"
 #include "QtBenchMain.h"
 #include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "data/Indexes.h"
 #include "orders/OrderTab.h"
+#include "reports/ReportsTab.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/TStringGrid.h"
 
 namespace {
 
 constexpr int kRecipients = 300;
 constexpr int kProducts = 100;
 constexpr int kShifts = 2;
+constexpr int kIngredients = 20;
+constexpr int kNormsPerProduct = 5;
 constexpr int kMonth = 30;
 constexpr int kYear = 365;
+constexpr int kScrolledPages = 100;
 const QDate kFirstDay(2024, 1, 1);
 const char* const kPassword = "bench";
 
@@ -46,20 +58,13 @@ double seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void exec(sqlite3* db, const QByteArray& sql) {
-    check(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr));
-}
-
 QByteArray schemaText() {
     QFile schema(QStringLiteral(KORVEL_SCHEMA_FILE));
     if (!schema.open(QIODevice::ReadOnly)) throw std::runtime_error("schema.sql not found");
     return schema.readAll();
 }
+
+QByteArray isoDate(const QDate& date) { return date.toString(Qt::ISODate).toUtf8(); }
 
 QByteArray recipientName(int i) {
     return QStringLiteral("Магазин №%1 на улице Садовой").arg(i).toUtf8();
@@ -70,77 +75,75 @@ bool filled(int day, int shift, int i, int j) {
     return (i * 7 + j * 13 + day * 3 + shift) % 10 < 6;
 }
 
-// A prepared statement whose values are bound in order, run and reset by run().
-class Insert {
-  public:
-    Insert(sqlite3* db, const char* sql) : db_(db) {
-        check(db, sqlite3_prepare_v2(db, sql, -1, &st_, nullptr));
-    }
-    ~Insert() { sqlite3_finalize(st_); }
-    Insert& integer(sqlite3_int64 v) {
-        sqlite3_bind_int64(st_, next_++, v);
-        return *this;
-    }
-    Insert& real(double v) {
-        sqlite3_bind_double(st_, next_++, v);
-        return *this;
-    }
-    Insert& text(const QByteArray& v) {
-        sqlite3_bind_text(st_, next_++, v.constData(), int(v.size()), SQLITE_STATIC);
-        return *this;
-    }
-    sqlite3_int64 run() {
-        check(db_, sqlite3_step(st_));
-        sqlite3_reset(st_);
-        next_ = 1;
-        return sqlite3_last_insert_rowid(db_);
-    }
+// About one order in a thousand is marked deleted.
+bool deleted(int day, int i, int j) { return (i * 31 + j * 17 + day * 7) % 1000 == 0; }
 
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-    int next_ = 1;
-};
+// The tables, without any index.
+void createTables(sqlite3* db) {
+    execScript(db, schemaText());
+    QByteArrayList names;
+    {
+        Prepared indexes(db, "select name from sqlite_master where type = 'index'");
+        while (indexes.step()) names << indexes.columnText(0);
+    }
+    for (const QByteArray& name : names) execScript(db, "drop index " + name);
+}
 
-// The books, then day by day and shift by shift the orders, one document per recipient and the
-// shift's three work records; the indexes come last, built as the login builds them.
-void generate(const QString& path, int days) {
+// The books with the recipe norms, then day by day (the last one today) and shift by shift the
+// orders, one document per recipient and the shift's three work records; the indexes come last,
+// built as the login builds them.
+void generate(const QString& path, int days, const QDate& today) {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(path.toUtf8().constData(), &db));
-    exec(db, "pragma journal_mode = off; pragma synchronous = off; pragma cache_size = -200000;");
-    exec(db, schemaText());
-    for (const char* index : {"IZAKAZ_DATE", "IDOCUMENT_DATE", "IRABOTA_DATE", "IRASCEN_TOVAR"})
-        exec(db, QByteArray("drop index ") + index);
-    exec(db, "begin");
-    exec(db,
-         "insert into TTRANSPORT (FDESCR, FUD) values ('Газель', 0);"
-         "insert into TMARSHRUT (FGROUP, FDESCR, FCLIENTS, FUD) values (1, 'Весь город', '1', 0);"
-         "insert into TSCHTAT (FSTRING, FUD, FKTU) values ('Иванов И.', 0, 1), "
-         "('Петров П.', 0, 1.2), ('Сидоров С.', 0, 0.8);");
+    execScript(db,
+               "pragma journal_mode = off; pragma synchronous = off; "
+               "pragma cache_size = -200000;");
+    createTables(db);
+    execScript(db, "begin");
+    execScript(db,
+               "insert into TTRANSPORT (FDESCR, FUD) values ('Газель', 0);"
+               "insert into TMARSHRUT (FGROUP, FDESCR, FCLIENTS, FUD) values (1, 'Весь город', "
+               "'1', 0);"
+               "insert into TSCHTAT (FSTRING, FUD, FKTU) values ('Иванов И.', 0, 1), "
+               "('Петров П.', 0, 1.2), ('Сидоров С.', 0, 0.8);");
     {
-        Insert recipient(db, "insert into TMAGAZIN (FDESCR, FUD, FINT) values (?, 0, ?)");
+        Prepared recipient(db, "insert into TMAGAZIN (FDESCR, FUD, FINT) values (?, 0, ?)");
         for (int i = 1; i <= kRecipients; ++i)
             recipient.text(recipientName(i)).text(QByteArray::number(i)).run();
-        Insert product(db, "insert into TNOMENKL (FDESCR, FUD, FINT) values (?, 0, ?)");
-        Insert price(db, "insert into TRASCEN (FTOVAR, FCENAR, FUD, FGMAG) values (?, ?, 0, 0)");
+        Prepared ingredient(db, "insert into TINGRIDIENT (FDESCR, FIZM, FUD) values (?, 'кг', 0)");
+        for (int k = 1; k <= kIngredients; ++k)
+            ingredient.text(QStringLiteral("Мука сорта %1").arg(k).toUtf8()).run();
+        Prepared product(db, "insert into TNOMENKL (FDESCR, FUD, FINT) values (?, 0, ?)");
+        Prepared price(db, "insert into TRASCEN (FTOVAR, FCENAR, FUD, FGMAG) values (?, ?, 0, 0)");
+        Prepared norm(db,
+                      "insert into TRASKLAD (FDESCR, FTOVAR, FINGRIDIENT, FKOLVO, FUD) "
+                      "values (?, ?, ?, ?, 0)");
         for (int j = 1; j <= kProducts; ++j) {
             product.text(productName(j)).integer(j).run();
             price.integer(j).real(10 + j * 0.25).run();
+            for (int n = 0; n < kNormsPerProduct; ++n) {
+                const int k = (j + n * 3) % kIngredients + 1;
+                norm.text(QStringLiteral("Мука сорта %1").arg(k).toUtf8())
+                    .integer(j)
+                    .integer(k)
+                    .real(0.05 * (n + 1))
+                    .run();
+            }
         }
     }
-    Insert order(db,
-                 "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, "
-                 "FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
-                 "values (?, ?, ?, 1, 0, ?, '0', ?, 'Газель', ?, ?, ?, ?, ?, 1)");
-    Insert document(db,
-                    "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, "
-                    "fmarshrut) values (?, ?, ?, ?, 1, 1)");
-    Insert work(db, "insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?, ?, ?, ?)");
+    Prepared order(db,
+                   "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, "
+                   "FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob, fmarshrut) "
+                   "values (?, ?, ?, 1, ?, ?, '0', ?, 'Газель', ?, ?, ?, ?, ?, 1)");
+    Prepared document(db,
+                      "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, "
+                      "fmarshrut) values (?, ?, ?, ?, 1, 1)");
+    Prepared work(db, "insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?, ?, ?, ?)");
     std::vector<QByteArray> recipients, products;
     for (int i = 1; i <= kRecipients; ++i) recipients.push_back(recipientName(i));
     for (int j = 1; j <= kProducts; ++j) products.push_back(productName(j));
-    for (int day = 0; day < days; ++day) {
-        const QByteArray date = kFirstDay.addDays(day).toString(Qt::ISODate).toUtf8();
+    for (int day = 0; day <= days; ++day) {
+        const QByteArray date = isoDate(day < days ? kFirstDay.addDays(day) : today);
         for (int shift = 1; shift <= kShifts; ++shift) {
             for (int i = 1; i <= kRecipients; ++i) {
                 QByteArray keys;
@@ -151,6 +154,7 @@ void generate(const QString& path, int days) {
                     const sqlite3_int64 key = order.integer(i)
                                                   .integer(j)
                                                   .integer(quantity)
+                                                  .integer(deleted(day, i, j) ? 1 : 0)
                                                   .text(date)
                                                   .text(products[size_t(j - 1)])
                                                   .text(recipients[size_t(i - 1)])
@@ -158,7 +162,7 @@ void generate(const QString& path, int days) {
                                                   .real(price)
                                                   .real(price * quantity)
                                                   .integer(j % 5 == 0 ? 1 : 0)
-                                                  .run();
+                                                  .insert();
                     if (!keys.isEmpty()) keys += ',';
                     keys += QByteArray::number(key);
                 }
@@ -168,7 +172,7 @@ void generate(const QString& path, int days) {
                 work.integer(worker).text(date).integer(shift).real(1).run();
         }
     }
-    exec(db, "commit");
+    execScript(db, "commit");
     sqlite3_close(db);
 
     const Clock::time_point start = Clock::now();
@@ -177,40 +181,117 @@ void generate(const QString& path, int days) {
     std::printf("%d days: the indexes took %.1f s to build\n", days, seconds(start));
 }
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// Moves the orders, documents and work records of the day the file was last made ready for to
+// today.
+void moveToToday(const QString& dir, const QDate& today) {
+    const QString marker = dir + QStringLiteral("today");
+    const QByteArray was = readAll(marker);
+    if (was == isoDate(today)) return;
+    sqlite3* db = openAsDatasets(dir + kDatabaseFile);
+    execScript(db, "begin");
+    for (const char* sql : {"update TZAKAZ set FDATE = ? where FDATE = ?",
+                            "update Tdocument set fdate = ? where fdate = ?",
+                            "update TRABOTA set FDATE = ? where FDATE = ?"})
+        Prepared(db, sql).text(isoDate(today)).text(was).run();
+    execScript(db, "commit");
+    sqlite3_close(db);
+    writeAll(marker, isoDate(today));
+}
+
 // The program folder of a file of `days` days, generated unless a run before left it there.
 QString programFolder(int days) {
     const QByteArray chosen = qgetenv("KORVEL_LARGE_BENCH_DIR");
     const QString root = chosen.isEmpty() ? QStringLiteral("/tmp/korvel_large_bench")
                                           : QString::fromLocal8Bit(chosen);
     const QString dir = root + QStringLiteral("/days%1/").arg(days);
+    const QDate today = QDate::currentDate();
     const QByteArray stamp =
-        QCryptographicHash::hash(schemaText() + "generator 1", QCryptographicHash::Sha1).toHex();
-    QFile stampFile(dir + QStringLiteral("stamp"));
-    if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp) return dir;
-    stampFile.close();
+        QCryptographicHash::hash(schemaText() + "generator 3", QCryptographicHash::Sha1).toHex();
+    if (readAll(dir + QStringLiteral("stamp")) == stamp) {
+        moveToToday(dir, today);
+        return dir;
+    }
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     std::printf("generating %d days in %s\n", days, qPrintable(dir));
     std::fflush(stdout);
     const QString part = dir + QStringLiteral("korvel.db.part");
-    generate(part, days);
-    QFile::rename(part, dir + QStringLiteral("korvel.db"));
-    QFile password(dir + QStringLiteral("korvel_default_password"));
-    if (!password.open(QIODevice::WriteOnly) || !stampFile.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write into " + dir.toStdString());
-    password.write(QByteArray(kPassword) + '\n');
-    stampFile.write(stamp);
+    generate(part, days, today);
+    QFile::rename(part, dir + kDatabaseFile);
+    writeAll(dir + kDefaultPasswordFile, QByteArray(kPassword) + '\n');
+    writeAll(dir + QStringLiteral("today"), isoDate(today));
+    writeAll(dir + QStringLiteral("stamp"), stamp);
     return dir;
 }
 
-// Fastest time of each step, in milliseconds, by number of days.
+// Fastest time of each step in milliseconds, and the memory of the views, by number of days.
 struct Figures {
     double login = 1e300, load = 1e300, write = 1e300;
+    double deletedView = 0, liveView = 0, viewsMB = 0, residentBefore = 0, residentMB = 0;
+    double consumption = 0, consumptionUnindexed = 0;
 };
 std::map<int, Figures> figures;
 
-// Logs in and loads the grid of the middle day's first shift `kTries` times, then writes the last
-// grid once (the write is the slow step while it commits every statement by itself).
+double milliseconds(const std::function<void()>& step) {
+    const Clock::time_point start = Clock::now();
+    step();
+    return seconds(start) * 1000;
+}
+
+// Opens a view of every order (the first page of rows), then reads a hundred pages on as a grid
+// scrolled to its end does; the time of the opening.
+double openView(QAction& item, Dataset& orders) {
+    const double ms = milliseconds([&] { item.trigger(); });
+    for (int page = 0; page < kScrolledPages && orders.canFetchMore(); ++page) {
+        orders.fetchMore();
+        orders.moveTo(orders.recordCount() - 1);
+    }
+    return ms;
+}
+
+// Both views of every order, one after the other; the heap they left taken, and the process's
+// memory then.
+void measureViews(TForm1& form, Figures& best) {
+    ReportsTab& reports = *form.reports;
+    Dataset& orders = form.db.Sqlzakaz2;
+    const size_t before = heapInUse();
+    best.residentBefore = residentMB();
+    best.deletedView = openView(*reports.MenuItem48, orders);
+    best.liveView = openView(*reports.MenuItem51, orders);
+    best.viewsMB = double(heapInUse() - before) / 1e6;
+    best.residentMB = residentMB();
+}
+
+// The consumption of the whole period without the norms' index and with it, each twice in turn;
+// the faster of each.
+void measureConsumption(TForm1& form, int days, Figures& best) {
+    ReportsTab& reports = *form.reports;
+    reports.DateEdit5->setDate(kFirstDay);
+    reports.DateEdit6->setDate(kFirstDay.addDays(days - 1));
+    best.consumption = best.consumptionUnindexed = 1e300;
+    for (int round = 0; round < 2; ++round) {
+        form.db.Sqlexe.execSql(QStringLiteral("drop index IRASKLAD_TOVAR"));
+        best.consumptionUnindexed =
+            std::min(best.consumptionUnindexed, milliseconds([&] { reports.SpeedButton5Click(); }));
+        MissingIndexes(form.db.Sqlexe.fileName()).create([] {});
+        best.consumption =
+            std::min(best.consumption, milliseconds([&] { reports.SpeedButton5Click(); }));
+    }
+}
+
+// Logs in and loads the grid of the middle day's first shift `kTries` times; after the last load
+// writes the grid once, opens the views of every order and computes the consumption.
 void BM_LargeFile(benchmark::State& state) {
     constexpr int kTries = 3;
     const int days = int(state.range(0));
@@ -221,11 +302,9 @@ void BM_LargeFile(benchmark::State& state) {
     for (auto _ : state) {
         double total = 0;
         const auto timed = [&](double& fastest, const auto& step) {
-            const Clock::time_point start = Clock::now();
-            step();
-            const double elapsed = seconds(start);
-            fastest = std::min(fastest, elapsed * 1000);
-            total += elapsed;
+            const double ms = milliseconds(step);
+            fastest = std::min(fastest, ms);
+            total += ms / 1000;
         };
         QStringList messages;
         for (int attempt = 1; attempt <= kTries; ++attempt) {
@@ -241,10 +320,12 @@ void BM_LargeFile(benchmark::State& state) {
             if (attempt == kTries) {
                 dlg.answers.push_back(true);
                 timed(best.write, [&] { tab.SpeedButton2Click(); });
-                QFile::remove(dir + QStringLiteral("korvel.log"));
+                QFile::remove(dir + kLogFile);
+                measureViews(form, best);
+                measureConsumption(form, days, best);
             }
             if (!form.state.LoggedIn) messages << QStringLiteral("not logged in");
-            messages << dlg.texts(QStringLiteral("message"));
+            messages << dlg.texts(QStringLiteral("message")) << dlg.texts(QStringLiteral("error"));
         }
         if (messages != QStringList{"Загружено", "Загружено", "Загружено", "Записано."}) {
             state.SkipWithError(qPrintable(messages.join(QStringLiteral(", "))));
@@ -256,6 +337,13 @@ void BM_LargeFile(benchmark::State& state) {
     state.counters["login_ms"] = best.login;
     state.counters["load_ms"] = best.load;
     state.counters["write_ms"] = best.write;
+    state.counters["deleted_view_ms"] = best.deletedView;
+    state.counters["live_view_ms"] = best.liveView;
+    state.counters["views_MB"] = best.viewsMB;
+    state.counters["process_before_views_MB"] = best.residentBefore;
+    state.counters["process_MB"] = best.residentMB;
+    state.counters["consumption_ms"] = best.consumption;
+    state.counters["consumption_unindexed_ms"] = best.consumptionUnindexed;
 }
 
 BENCHMARK(BM_LargeFile)
@@ -269,6 +357,14 @@ BENCHMARK(BM_LargeFile)
 
 int main(int argc, char** argv) {
     return runQtBenchmarks(argc, argv, [] {
+        for (const auto& [days, f] : figures)
+            std::printf(
+                "%d days: views of every order open in %.0f ms (deleted) and %.0f ms (live), "
+                "%.1f MB for both after %d pages each, the process %.0f MB before them and "
+                "%.0f MB after (target: 300 ms, 150 MB); consumption %.0f ms, %.0f ms without "
+                "the norms' index\n",
+                days, f.deletedView, f.liveView, f.viewsMB, kScrolledPages, f.residentBefore,
+                f.residentMB, f.consumption, f.consumptionUnindexed);
         if (!figures.count(kMonth) || !figures.count(kYear)) return;
         const Figures& m = figures[kMonth];
         const Figures& y = figures[kYear];

@@ -49,7 +49,7 @@ void BM_StringGridRender(benchmark::State& state) {
 }
 BENCHMARK(BM_StringGridRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A file with 100,000 rows.
+// A file with 100,000 rows, read by a dataset.
 struct BigTable {
     QTemporaryDir dir;
     Dataset ds{QStringLiteral("Big")};
@@ -65,28 +65,34 @@ struct BigTable {
                                   "from n"),
                    {kDbRows});
     }
-    void reopen() { ds.query(QStringLiteral("select * from T order by _ID")); }
+    void reopen() { reopen(ds); }
+    static void reopen(Dataset& ds) { ds.query(QStringLiteral("select * from T order by _ID")); }
 };
 
-// Reopening the dataset alone, as the baseline for the grid below.
-void BM_DatasetReopen(benchmark::State& state) {
-    BigTable t;
-    for (auto _ : state) t.reopen();
-}
-BENCHMARK(BM_DatasetReopen)->Unit(benchmark::kMillisecond);
-
+// A grid's dataset reopened and the grid drawn, against its baseline, another dataset of the same
+// file reopened without a view; the two run in turn in every iteration.
 void BM_DBGridReopen(benchmark::State& state) {
     BigTable t;
+    Dataset plain(QStringLiteral("Plain"));
+    plain.setFileName(t.ds.fileName());
     DBGrid grid;
     grid.setDataset(&t.ds);
     grid.resize(800, 600);
     grid.show();
+    double gridTotal = 0, plainTotal = 0;
     for (auto _ : state) {
-        t.reopen();
-        benchmark::DoNotOptimize(grid.grab());
+        timed(plainTotal, [&] { BigTable::reopen(plain); });
+        state.SetIterationTime(timed(gridTotal, [&] {
+            t.reopen();
+            benchmark::DoNotOptimize(grid.grab());
+        }));
     }
+    const double n = double(state.iterations());
+    state.counters["grid_ms"] = gridTotal / n * 1000;
+    state.counters["reopen_ms"] = plainTotal / n * 1000;
+    state.counters["ratio"] = gridTotal / plainTotal;
 }
-BENCHMARK(BM_DBGridReopen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DBGridReopen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DBGridFollowsCurrentRow(benchmark::State& state) {
     BigTable t;

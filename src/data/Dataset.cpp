@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,18 +41,6 @@ FieldDef defFromDeclType(const char* declType, int storage, const QString& name)
     return {name, FieldKind::Text, size};
 }
 
-QString columnText(sqlite3_stmt* stmt, int col) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, col));
-}
-
-// A floating-point value as a decimal; one beyond the decimal's range stays as its text.
-Value floatValue(sqlite3_stmt* stmt, int col) {
-    const double v = sqlite3_column_double(stmt, col);
-    if (std::fabs(v) < double(kDecimalLimit)) return Decimal::fromDouble(v);
-    return columnText(stmt, col);
-}
-
 // A number column holding text: blank reads as null, a number as its kind, anything else as text.
 Value numberFromText(const QString& text, FieldKind kind) {
     const QString trimmed = text.trimmed();
@@ -66,8 +55,9 @@ Value numberFromText(const QString& text, FieldKind kind) {
     return text;
 }
 
-// Reads the cells of a statement's rows as their fields' kinds. Equal texts share one string:
-// names and dates repeat from row to row, and each repeat then costs no allocation.
+// Reads the cells of a statement's rows as their fields' kinds, each cell appended to a
+// container. Equal texts share one string: names and dates repeat from row to row, and each
+// repeat then costs no allocation.
 class CellReader {
   public:
     CellReader(sqlite3_stmt* stmt, const std::vector<FieldDef>& fields) : stmt_(stmt) {
@@ -75,29 +65,54 @@ class CellReader {
     }
 
     // A fraction in an integer field is kept as a decimal.
-    Value read(int col) {
-        const int storage = sqlite3_column_type(stmt_, col);
-        if (storage == SQLITE_NULL) return {};
+    template <typename Cells>
+    void read(int col, Cells& cells) {
+        sqlite3_value* v = sqlite3_column_value(stmt_, col);
+        const int storage = sqlite3_value_type(v);
+        if (storage == SQLITE_NULL) {
+            cells.emplace_back();
+            return;
+        }
         const FieldKind kind = kinds_[size_t(col)];
-        if (kind == FieldKind::Text || kind == FieldKind::Date) return sharedText(col);
-        if (storage == SQLITE_FLOAT) return floatValue(stmt_, col);
-        if (storage != SQLITE_INTEGER) return numberFromText(columnText(stmt_, col), kind);
-        const qint64 n = sqlite3_column_int64(stmt_, col);
-        if (kind == FieldKind::Integer) return n;
-        if (n > -kDecimalLimit && n < kDecimalLimit) return Decimal::fromInt(n);
-        return columnText(stmt_, col);
+        if (kind == FieldKind::Text || kind == FieldKind::Date) {
+            cells.push_back(sharedText(v));
+        } else if (storage == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            if (kind == FieldKind::Integer)
+                cells.emplace_back(n);
+            else if (n > -kDecimalLimit && n < kDecimalLimit)
+                cells.emplace_back(Decimal::fromInt(n));
+            else
+                cells.emplace_back(valueText(v));
+        } else if (storage == SQLITE_FLOAT) {
+            cells.push_back(floatValue(v));
+        } else {
+            cells.push_back(numberFromText(valueText(v), kind));
+        }
     }
 
   private:
     static constexpr size_t kMaxShared = 10000;  // bounds the look-up table for unique texts
 
-    QString sharedText(int col) {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        const std::string_view bytes(data, size_t(sqlite3_column_bytes(stmt_, col)));
+    static QString valueText(sqlite3_value* v) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(text, sqlite3_value_bytes(v));
+    }
+
+    // A floating-point value as a decimal; one beyond the decimal's range stays as its text.
+    static Value floatValue(sqlite3_value* v) {
+        const double d = sqlite3_value_double(v);
+        if (std::fabs(d) < double(kDecimalLimit)) return Decimal::fromDouble(d);
+        return valueText(v);
+    }
+
+    const Value& sharedText(sqlite3_value* v) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const std::string_view bytes(data, size_t(sqlite3_value_bytes(v)));
         if (const auto found = texts_.find(bytes); found != texts_.end()) return found->second;
-        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        if (texts_.size() < kMaxShared) texts_.emplace(bytes, text);
-        return text;
+        last_ = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (texts_.size() < kMaxShared) return texts_.emplace(bytes, last_).first->second;
+        return last_;
     }
 
     struct Hash {
@@ -107,7 +122,8 @@ class CellReader {
 
     sqlite3_stmt* stmt_;
     std::vector<FieldKind> kinds_;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+    std::unordered_map<std::string, Value, Hash, std::equal_to<>> texts_;
+    Value last_;  // a text beyond the shared ones
 };
 
 // A double keeps four decimals exactly below 2^39; a whole decimal goes in as an integer instead.
@@ -164,6 +180,23 @@ std::optional<Decimal> numberOf(const Value& v) {
     return std::nullopt;
 }
 
+constexpr int kPageRows = 256;         // rows of a page of a paged query
+constexpr size_t kHeldPages = 16;      // pages of a paged query held beside the pinned ones
+constexpr size_t kRunStatements = 16;  // statements execSql() keeps prepared
+constexpr size_t kQueryStatements = 4;
+
+// Resets a statement when the scope ends, so that it holds no lock and can run again.
+class Resetting {
+  public:
+    explicit Resetting(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~Resetting() { sqlite3_reset(stmt_); }
+    Resetting(const Resetting&) = delete;
+    Resetting& operator=(const Resetting&) = delete;
+
+  private:
+    sqlite3_stmt* stmt_;
+};
+
 }  // namespace
 
 QString valueText(const Value& v) {
@@ -187,22 +220,29 @@ std::optional<Value> valueFromText(const QString& text, FieldKind kind) {
     return std::nullopt;
 }
 
-// A prepared statement with its parameters bound, finalized on scope exit.
+// A prepared statement and its text, finalized with it.
 struct Dataset::Statement {
+    QString sql;
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { finalizeAll(); }
 
 void Dataset::setFileName(const QString& path) {
     if (path == fileName_) return;
     close();
+    finalizeAll();
     db_.reset();
     fieldsSql_.clear();
     fileName_ = path;
+}
+
+void Dataset::finalizeAll() {
+    queries_.clear();
+    runs_.clear();
 }
 
 void Dataset::fail(const QString& message) const { throw DatabaseError(name(), message); }
@@ -244,9 +284,10 @@ sqlite3* Dataset::connection() {
     db_ = slot.lock();
     if (db_) return db_.get();
     // Opened without the create flag: a missing file fails here instead of leaving an empty file.
+    // The program uses it from one thread, so SQLite need not lock it around every call.
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -258,48 +299,91 @@ sqlite3* Dataset::connection() {
     return db;
 }
 
+// Null when the text holds no statement (only spaces or comments).
+sqlite3_stmt* Dataset::prepared(Statements& cache, const QString& sql, size_t capacity) {
+    const auto found =
+        std::find_if(cache.begin(), cache.end(), [&](const auto& st) { return st->sql == sql; });
+    if (found != cache.end()) {
+        std::rotate(cache.begin(), found, found + 1);
+        return cache.front()->stmt;
+    }
+    auto st = std::make_unique<Statement>();
+    st->sql = sql;
+    sqlite3* db = db_.get();
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st->stmt, nullptr) != SQLITE_OK)
+        failEngine(db);
+    if (cache.size() >= capacity) cache.pop_back();
+    cache.insert(cache.begin(), std::move(st));
+    return cache.front()->stmt;
+}
+
 void Dataset::query(const QString& sql, std::vector<Value> params) {
-    close();
+    closeRows();
     setSql(sql, std::move(params));
     open();
 }
 
+void Dataset::queryPaged(const QString& sql, std::vector<Value> params, const QString& key) {
+    closeRows();
+    setSql(sql, std::move(params));
+    pageKey_ = key;
+    open();
+}
+
 void Dataset::setSql(const QString& sql, std::vector<Value> params) {
-    sql_ = sql;
+    if (sql != sql_) {
+        queries_.clear();
+        sql_ = sql;
+    }
     params_ = std::move(params);
+    pageKey_.clear();
 }
 
 void Dataset::open() {
     if (active()) return;
-    sqlite3* db = connection();
-    Statement st;
-    const QByteArray utf8 = sql_.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        failEngine(db);
-    if (!st.stmt) fail(QStringLiteral("The statement returns no rows"));
-    bind(st.stmt, params_);
-
+    connection();
+    if (!pageKey_.isEmpty()) return openPaged();
+    sqlite3_stmt* st = prepared(queries_, sql_, kQueryStatements);
+    if (!st) fail(QStringLiteral("The statement returns no rows"));
+    const Resetting reset(st);
+    bind(st, params_);
     std::deque<Value> cells;
-    int rows = 0;
-    int rc = sqlite3_step(st.stmt);
-    readFields(st);
-    const int columns = columnCount();
-    CellReader reader(st.stmt, fields_);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt), ++rows)
-        for (int c = 0; c < columns; ++c) cells.push_back(reader.read(c));
-    if (rc != SQLITE_DONE) failEngine(db);
-
+    const int rows = readRows(st, cells, std::numeric_limits<int>::max(), true);
     cells_ = std::move(cells);
+    opened(rows);
+}
+
+// The rows are read: the first is current, and the views show them.
+void Dataset::opened(int rows) {
     rowCount_ = rows;
     current_ = rows > 0 ? 0 : -1;
     pending_.clear();
     state_ = State::Browse;
-    emit reopened();
-    emit stateChanged();
+    if (viewsFollow()) {
+        emit reopened();
+        emit stateChanged();
+    }
 }
 
-void Dataset::readFields(Statement& st) {
-    const int columns = sqlite3_column_count(st.stmt);
+template <typename Cells>
+int Dataset::readRows(sqlite3_stmt* stmt, Cells& cells, int limit, bool withFields) {
+    int rc = sqlite3_step(stmt);
+    if (withFields) readFields(stmt);
+    const int columns = columnCount();
+    CellReader reader(stmt, fields_);
+    int rows = 0;
+    for (; rc == SQLITE_ROW; ++rows) {
+        for (int c = 0; c < columns; ++c) reader.read(c, cells);
+        if (rows + 1 == limit) return limit;
+        rc = sqlite3_step(stmt);
+    }
+    if (rc != SQLITE_DONE) failEngine(db_.get());
+    return rows;
+}
+
+void Dataset::readFields(sqlite3_stmt* stmt) {
+    const int columns = sqlite3_column_count(stmt);
     // The same statement over declared columns gives the same fields again.
     if (!fieldsSql_.isEmpty() && sql_ == fieldsSql_ && columns == columnCount()) return;
     fieldsSql_.clear();
@@ -307,10 +391,10 @@ void Dataset::readFields(Statement& st) {
     fieldIndex_.clear();
     bool declared = true;
     for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st.stmt, c));
-        const char* declType = sqlite3_column_decltype(st.stmt, c);
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char* declType = sqlite3_column_decltype(stmt, c);
         declared = declared && declType;
-        fields_.push_back(defFromDeclType(declType, sqlite3_column_type(st.stmt, c), name));
+        fields_.push_back(defFromDeclType(declType, sqlite3_column_type(stmt, c), name));
         if (!fieldIndex_.contains(name.toUpper()))
             fieldIndex_.insert(name.toUpper(), c);  // first of equal names
     }
@@ -323,17 +407,184 @@ void Dataset::readFields(Statement& st) {
     fieldsSql_ = declared ? sql_ : QString();
 }
 
+// The first page tells the fields; a query that fits in it is held as a whole.
+void Dataset::openPaged() {
+    paging_ = std::make_unique<Paging>();
+    paging_->sql = sql_;
+    paging_->params = params_;
+    paging_->key = pageKey_;
+    std::vector<Value> cells;
+    int rows = 0;
+    try {
+        rows = readPage(0, cells);
+    } catch (...) {
+        paging_.reset();
+        throw;
+    }
+    if (paging_->complete) {
+        paging_.reset();
+        cells_ = std::deque<Value>(std::make_move_iterator(cells.begin()),
+                                   std::make_move_iterator(cells.end()));
+    } else {
+        paging_->pages[0].cells = std::move(cells);
+        cells_.clear();
+    }
+    opened(rows);
+}
+
+// Reads a page of the paged query: one found before again, or the next one, which extends the
+// rows found. Returns its rows.
+int Dataset::readPage(int index, std::vector<Value>& cells) {
+    Paging& p = *paging_;
+    const bool next = size_t(index) == p.firstKeys.size();
+    const bool first = next && index == 0;
+    sqlite3_stmt* st = prepared(queries_,
+                                QStringLiteral("select * from (%1) where %2 <= ? order by %2 desc "
+                                               "limit %3")
+                                    .arg(p.sql, quotedName(p.key))
+                                    .arg(kPageRows),
+                                kQueryStatements);
+    const Resetting reset(st);
+    std::vector<Value> params = p.params;
+    if (!next)
+        params.emplace_back(p.firstKeys[size_t(index)]);
+    else
+        params.emplace_back(first ? std::numeric_limits<qint64>::max() : p.lastKey - 1);
+    bind(st, params);
+    const int rows = readRows(st, cells, kPageRows, first);
+    if (first) {
+        p.keyColumn = fieldIndex(p.key);
+        if (p.keyColumn < 0) fail(QStringLiteral("Field not found : %1").arg(p.key));
+    }
+    if (next) noteFound(cells, rows);
+    return rows;
+}
+
+// Takes the keys of the next page's rows into what was found.
+void Dataset::noteFound(const std::vector<Value>& cells, int rows) {
+    Paging& p = *paging_;
+    const size_t columns = size_t(columnCount());
+    const auto keyOf = [&](int row) {
+        const qint64* key = cells[size_t(row) * columns + size_t(p.keyColumn)].integer();
+        if (!key) fail(QStringLiteral("The key %1 of a row is no integer").arg(p.key));
+        return *key;
+    };
+    if (rows > 0) {
+        p.firstKeys.push_back(keyOf(0));
+        p.lastKey = keyOf(rows - 1);
+    }
+    p.complete = rows < kPageRows || p.lastKey == std::numeric_limits<qint64>::min();
+}
+
+Dataset::Page& Dataset::page(int index) {
+    Paging& p = *paging_;
+    const auto held = p.pages.find(index);
+    Page& page = held != p.pages.end() ? held->second : [&]() -> Page& {
+        std::vector<Value> cells;
+        readPage(index, cells);
+        Page& read = p.pages[index];
+        read.cells = std::move(cells);
+        return read;
+    }();
+    page.used = ++p.uses;
+    // Drops the page used longest ago, never a pinned one nor the one just used.
+    size_t unpinned = 0;
+    auto oldest = p.pages.end();
+    for (auto it = p.pages.begin(); it != p.pages.end(); ++it) {
+        if (it->second.pinned) continue;
+        ++unpinned;
+        if (oldest == p.pages.end() || it->second.used < oldest->second.used) oldest = it;
+    }
+    if (unpinned > kHeldPages) p.pages.erase(oldest);
+    return page;
+}
+
+bool Dataset::canFetchMore() const { return active() && paging_ && !paging_->complete; }
+
+void Dataset::fetchMore() {
+    if (!canFetchMore()) return;
+    const int index = int(paging_->firstKeys.size());
+    const int rows = page(index).cells.size() / size_t(std::max(columnCount(), 1));
+    rowCount_ += rows;
+    if (rows > 0 && viewsFollow()) emit rowsRead();
+}
+
+bool Dataset::reach(int row) {
+    while (row >= rowCount_ && canFetchMore()) fetchMore();
+    return row >= 0 && row < rowCount_;
+}
+
+// Steps through the keys of the rows not found yet, keeping the first key of each page.
+void Dataset::readToEnd() {
+    if (!canFetchMore()) return;
+    Paging& p = *paging_;
+    sqlite3_stmt* st = prepared(queries_,
+                                QStringLiteral("select %2 from (%1) where %2 <= ? order by %2 desc")
+                                    .arg(p.sql, quotedName(p.key)),
+                                kQueryStatements);
+    const Resetting reset(st);
+    std::vector<Value> params = p.params;
+    params.emplace_back(p.lastKey - 1);
+    bind(st, params);
+    int rows = rowCount_;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (sqlite3_column_type(st, 0) != SQLITE_INTEGER)
+            fail(QStringLiteral("The key %1 of a row is no integer").arg(p.key));
+        p.lastKey = sqlite3_column_int64(st, 0);
+        if (rows % kPageRows == 0) p.firstKeys.push_back(p.lastKey);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) failEngine(db_.get());
+    p.complete = true;
+    const bool more = rows > rowCount_;
+    rowCount_ = rows;
+    if (more && viewsFollow()) emit rowsRead();
+}
+
 void Dataset::close() {
+    closeRows();
+    queries_.clear();
+}
+
+void Dataset::closeRows() {
     if (!active()) return;
     state_ = State::Inactive;
     cells_ = std::deque<Value>();  // gives the rows' memory back
+    paging_.reset();
     rowCount_ = 0;
     current_ = -1;
     buffer_.clear();
     modified_ = false;
     pending_.clear();
+    if (viewsFollow()) {
+        emit reopened();
+        emit stateChanged();
+    }
+}
+
+bool Dataset::viewsFollow() {
+    if (disabled_ == 0) return true;
+    missed_ = true;
+    return false;
+}
+
+void Dataset::disableControls() { ++disabled_; }
+
+void Dataset::enableControls() {
+    if (disabled_ == 0 || --disabled_ > 0 || !missed_) return;
+    missed_ = false;
     emit reopened();
     emit stateChanged();
+}
+
+ControlsDisabled::ControlsDisabled(std::vector<Dataset*> datasets)
+    : datasets_(std::move(datasets)) {
+    for (Dataset* ds : datasets_) ds->disableControls();
+}
+
+ControlsDisabled::~ControlsDisabled() {
+    for (Dataset* ds : datasets_) ds->enableControls();
 }
 
 // Ends an edit or insert before a move: a changed record is posted, an untouched one dropped.
@@ -352,7 +603,7 @@ int Dataset::endEdit() {
 void Dataset::setCurrent(int row) {
     if (row == current_) return;
     current_ = row;
-    emit currentChanged();
+    if (viewsFollow()) emit currentChanged();
 }
 
 void Dataset::first() {
@@ -364,19 +615,20 @@ void Dataset::first() {
 void Dataset::next() {
     requireActive();
     endEdit();
-    if (current_ + 1 < rowCount_) setCurrent(current_ + 1);
+    if (reach(current_ + 1)) setCurrent(current_ + 1);
 }
 
 void Dataset::last() {
     requireActive();
     endEdit();
+    readToEnd();
     setCurrent(rowCount_ - 1);
 }
 
 // The row is counted as the caller saw the rows, a new row being inserted among them.
 void Dataset::moveTo(int row) {
     requireActive();
-    if (row < 0 || row >= rowCount_) return;
+    if (!reach(row)) return;
     const int dropped = endEdit();
     if (dropped >= 0 && row >= dropped) {
         if (row == dropped) return;  // the dropped row's place: back where the insert began
@@ -398,8 +650,8 @@ bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
     const Qt::CaseSensitivity cs =
         (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options & PartialKey;
-    for (int row = 0; row < rowCount_; ++row) {
-        const Value& v = value(row, col);
+    for (int row = 0; reach(row); ++row) {
+        const Value& v = stored(row, col);
         bool match;
         if (numeric) {
             match = numberOf(v) == wantedNumber;
@@ -426,21 +678,37 @@ Field Dataset::field(const QString& name) {
     return Field(this, col);
 }
 
+// The cell as the rows hold it; a paged query reads its page when it is not held.
+Value& Dataset::stored(int row, int column) {
+    const size_t cell = size_t(column);
+    if (!paging_) return cells_[size_t(row) * size_t(columnCount()) + cell];
+    Page& p = page(row / kPageRows);
+    const size_t at = size_t(row % kPageRows) * size_t(columnCount()) + cell;
+    if (at >= p.cells.size()) fail(QStringLiteral("The row %1 is no longer there").arg(row));
+    return p.cells[at];
+}
+
+// A page that cannot be read shows empty cells. Reading a page only fills what the dataset holds
+// of its rows, so a const dataset may do it.
 const Value& Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount_ || column < 0 || column >= columnCount()) return kNull;
     if (row == current_ && editing()) return buffer_[size_t(column)];
-    return cells_[size_t(row) * size_t(columnCount()) + size_t(column)];
+    try {
+        return const_cast<Dataset*>(this)->stored(row, column);
+    } catch (const DatabaseError&) {
+        return kNull;
+    }
 }
 
 void Dataset::edit() {
     requireActive();
     if (state_ != State::Browse) return;
     if (current_ < 0) return append();
-    buffer_.assign(cells_.begin() + qsizetype(current_) * columnCount(),
-                   cells_.begin() + qsizetype(current_ + 1) * columnCount());
+    buffer_.clear();
+    for (int c = 0; c < columnCount(); ++c) buffer_.push_back(stored(current_, c));
     modified_ = false;
     state_ = State::Edit;
-    emit stateChanged();
+    if (viewsFollow()) emit stateChanged();
 }
 
 void Dataset::insert() {
@@ -457,6 +725,7 @@ void Dataset::append() {
 
 // A blank row at the given index, current and being inserted.
 void Dataset::addRow(int row) {
+    if (paging_) fail(QStringLiteral("Rows cannot be added to a list read page by page"));
     const qsizetype columns = columnCount();
     cells_.insert(cells_.begin() + row * columns, size_t(columns), Value());
     ++rowCount_;
@@ -467,20 +736,23 @@ void Dataset::addRow(int row) {
     insertedFrom_ = current_;
     current_ = row;
     state_ = State::Insert;
-    emit rowInserted(row);
-    emit currentChanged();
-    emit stateChanged();
+    if (viewsFollow()) {
+        emit rowInserted(row);
+        emit currentChanged();
+        emit stateChanged();
+    }
 }
 
 void Dataset::post() {
     requireActive();
     if (!editing()) return;
-    std::copy(buffer_.begin(), buffer_.end(), cells_.begin() + qsizetype(current_) * columnCount());
+    for (int c = 0; c < columnCount(); ++c) stored(current_, c) = buffer_[size_t(c)];
+    if (paging_) paging_->pages[current_ / kPageRows].pinned = true;
     if (state_ == State::Insert) pending_.push_back(current_);
     state_ = State::Browse;
     buffer_.clear();
     modified_ = false;
-    emit stateChanged();
+    if (viewsFollow()) emit stateChanged();
 }
 
 void Dataset::cancel() {
@@ -497,25 +769,27 @@ void Dataset::cancel() {
         for (int& p : pending_)
             if (p > row) --p;
         current_ = insertedFrom_;
-        emit rowRemoved(row);
-        emit currentChanged();
-    } else {
+        if (viewsFollow()) {
+            emit rowRemoved(row);
+            emit currentChanged();
+        }
+    } else if (viewsFollow()) {
         emit recordChanged(current_);  // the stored values show again
     }
-    emit stateChanged();
+    if (viewsFollow()) emit stateChanged();
 }
 
 void Dataset::refresh() {
     requireActive();
     endEdit();
-    emit recordChanged(-1);
+    if (viewsFollow()) emit recordChanged(-1);
 }
 
 void Dataset::setFieldValue(int column, const Value& v) {
     if (!editing()) fail(QStringLiteral("Dataset not in edit or insert mode"));
     buffer_[size_t(column)] = v;
     modified_ = true;
-    emit recordChanged(current_);
+    if (viewsFollow()) emit recordChanged(current_);
 }
 
 bool Dataset::applyUpdates() {
@@ -539,7 +813,7 @@ bool Dataset::applyUpdates() {
             ok = false;
         } else if (keyColumn >= 0) {
             cells_[size_t(row) * size_t(columnCount()) + size_t(keyColumn)] = *key;
-            emit recordChanged(row);
+            if (viewsFollow()) emit recordChanged(row);
         }
     }
     return ok;
@@ -577,14 +851,12 @@ void Dataset::bind(sqlite3_stmt* stmt, const std::vector<Value>& params) const {
 void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     if (sql.trimmed().isEmpty()) return;
     sqlite3* db = connection();
-    Statement st;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st.stmt, nullptr) != SQLITE_OK)
-        failEngine(db);
-    if (!st.stmt) return;
-    bind(st.stmt, params);
+    sqlite3_stmt* st = prepared(runs_, sql, kRunStatements);
+    if (!st) return;
+    const Resetting reset(st);
+    bind(st, params);
     int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) failEngine(db);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,7 +52,12 @@ class Field {
 
 // The rows of one query, held in memory, with a current row; also runs single statements.
 // The datasets of one database file share one connection to it, opened on first use, so that a
-// change run by one does not make the others read the file again.
+// change run by one does not make the others read the file again. Statements stay prepared: the
+// query until close() or another statement text, those run by execSql() while they are among the
+// last few texts it ran; running one again only binds the new values.
+//
+// A paged query (queryPaged) reads its rows a page at a time, as they are asked for, and keeps
+// only the pages used last in memory, so that a list of any length opens at once.
 //
 // Edit model: edit() copies the current row into an edit buffer; insert() and append() put a
 // blank row among the rows (at the current row, at the end) and make it current. Fields set
@@ -80,6 +86,14 @@ class Dataset : public QObject {
     // Close, set the statement, open.
     void query(const QString& sql, std::vector<Value> params = {});
     void setSql(const QString& sql, std::vector<Value> params = {});
+    // Close, set a paged query, open. `sql` selects the rows without ORDER BY or LIMIT; they come
+    // in descending order of the integer column `key`. recordCount() counts the rows read so
+    // far; moving past them, locate() and last() read on. Rows cannot be added to such a list
+    // while it holds more than one page.
+    void queryPaged(const QString& sql, std::vector<Value> params, const QString& key);
+    // Whether rows of a paged query remain to be read, and reading the next page of them.
+    bool canFetchMore() const;
+    void fetchMore();
     const QString& sql() const { return sql_; }  // the statement the dataset holds
     const std::vector<Value>& params() const { return params_; }
     void open();
@@ -122,6 +136,13 @@ class Dataset : public QObject {
     // The statement with its values written in place of the parameters (for the log).
     static QString expandSql(const QString& sql, const std::vector<Value>& params);
 
+    // While controls are disabled (the calls nest), the views hear nothing of what the dataset
+    // does; when the last enableControls() comes they hear once, as of a reopening, if anything
+    // changed meanwhile. A handler that walks the dataset keeps its views from redrawing row by
+    // row so (see ControlsDisabled).
+    void disableControls();
+    void enableControls();
+
   signals:
     void reopened();  // opened or closed: fields, rows and current row are all new
     void stateChanged();
@@ -129,17 +150,59 @@ class Dataset : public QObject {
     void recordChanged(int row);  // the values a row shows changed; -1: any row
     void rowInserted(int row);    // a new row now stands at this index
     void rowRemoved(int row);     // the row at this index was removed
+    void rowsRead();              // a paged query read more rows, after those read before
 
   private:
     friend class Field;
+    struct Statement;
+    // Prepared statements by text, the one used last first.
+    using Statements = std::vector<std::unique_ptr<Statement>>;
+    // The rows of a paged query that are held: a page of rows each, read as they are asked for.
+    struct Page {
+        std::vector<Value> cells;  // row-major
+        quint64 used = 0;          // when it was used last
+        bool pinned = false;       // holds posted edits: kept whatever is read later
+    };
+    struct Paging {
+        QString sql;  // the query being read and its values
+        std::vector<Value> params;
+        QString key;  // the column that orders the rows, descending
+        int keyColumn = -1;
+        std::vector<qint64> firstKeys;  // key of the first row of each page found
+        qint64 lastKey = 0;             // key of the last row found
+        bool complete = false;          // no row follows those found
+        std::map<int, Page> pages;
+        quint64 uses = 0;
+    };
+
     [[noreturn]] void fail(const QString& message) const;
     // A failure that the database engine reported, with its result code.
     [[noreturn]] void failEngine(int code, const QString& message) const;
     [[noreturn]] void failEngine(sqlite3* db) const;
     void requireActive() const;
     sqlite3* connection();
-    struct Statement;
-    void readFields(Statement& st);
+    // The statement of the text from the cache, prepared there when missing; ready to bind.
+    sqlite3_stmt* prepared(Statements& cache, const QString& sql, size_t capacity);
+    void finalizeAll();
+    void readFields(sqlite3_stmt* stmt);
+    // Steps through the statement's rows, at most `limit`, appending their cells; the fields
+    // are read from the first row when `withFields`. Returns the rows read.
+    template <typename Cells>
+    int readRows(sqlite3_stmt* stmt, Cells& cells, int limit, bool withFields);
+    void opened(int rows);
+    void closeRows();
+    void openPaged();
+    // The page of the index, read when it is not held (the next page when it is the first not
+    // found yet); one held too long is dropped.
+    Page& page(int index);
+    int readPage(int index, std::vector<Value>& cells);
+    // Reads on until the row is found or the rows end; whether the row exists.
+    bool reach(int row);
+    void readToEnd();
+    void noteFound(const std::vector<Value>& cells, int rows);
+    Value& stored(int row, int column);
+    // Whether the views hear of a change now; while controls are disabled it is noted instead.
+    bool viewsFollow();
     bool editing() const { return state_ == State::Edit || state_ == State::Insert; }
     int endEdit();
     // Binds the values in order; a decimal that would not read back as itself fails.
@@ -162,9 +225,27 @@ class Dataset : public QObject {
     int rowCount_ = 0;
     int current_ = -1;
     State state_ = State::Inactive;
-    std::vector<Value> buffer_;    // the row being edited or inserted
-    bool modified_ = false;        // a field of the buffer was set
-    int insertedFrom_ = -1;        // the current row before the insert, current again on cancel
-    std::vector<int> pending_;     // posted new rows not yet applied, in posting order
-    std::shared_ptr<sqlite3> db_;  // shared by the datasets of one file
+    std::vector<Value> buffer_;       // the row being edited or inserted
+    bool modified_ = false;           // a field of the buffer was set
+    int insertedFrom_ = -1;           // the current row before the insert, current again on cancel
+    std::vector<int> pending_;        // posted new rows not yet applied, in posting order
+    std::shared_ptr<sqlite3> db_;     // shared by the datasets of one file
+    Statements queries_;              // the query's statements (a paged query has two)
+    Statements runs_;                 // statements of execSql()
+    QString pageKey_;                 // set for a paged query
+    std::unique_ptr<Paging> paging_;  // while a paged query holds more than a page
+    int disabled_ = 0;                // disableControls() calls not yet enabled
+    bool missed_ = false;             // something changed while controls were disabled
+};
+
+// Disables the controls of the datasets while it lives (see Dataset::disableControls).
+class ControlsDisabled {
+  public:
+    explicit ControlsDisabled(std::vector<Dataset*> datasets);
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+  private:
+    std::vector<Dataset*> datasets_;
 };

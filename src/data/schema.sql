@@ -138,8 +138,11 @@ GROUP BY z.FDATE, r.FINGRIDIENT, r.FDESCR, z.FSMENA;
 -- Indexes for the look-ups by date and shift and by product. The program creates any of them that
 -- a file lacks when it opens the file at the login. The orders' index serves the orders of a date
 -- (login), of a date and shift (grid load), of a recipient in them (documents, selection window)
--- and of one grid cell (grid write).
+-- and of one grid cell (grid write); the deleted orders' index the list of deleted orders, newest
+-- first; the norms' index the consumption of the orders' products.
 CREATE INDEX IF NOT EXISTS IZAKAZ_DATE ON TZAKAZ (FDATE, FSMENA, FMAGAZIN, FTOVAR);
+CREATE INDEX IF NOT EXISTS IZAKAZ_DELETED ON TZAKAZ (FUD) WHERE FUD = 1;
 CREATE INDEX IF NOT EXISTS IDOCUMENT_DATE ON Tdocument (fdate, fsmena, fclient, ftransport);
 CREATE INDEX IF NOT EXISTS IRABOTA_DATE ON TRABOTA (FDATE, FSMENA);
 CREATE INDEX IF NOT EXISTS IRASCEN_TOVAR ON TRASCEN (FTOVAR);
+CREATE INDEX IF NOT EXISTS IRASKLAD_TOVAR ON TRASKLAD (FTOVAR);

@@ -107,59 +107,64 @@ void OrderTab::SpeedButton1Click() {
     if (!dialogs().question(QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"),
                             QStringLiteral("Загрузка сетки")))
         return;
-    TStringGrid& grid = *StringGrid1;
-    grid.clearCells();
+    StringGrid1->clearCells();
     CheckListBox1->uncheckAll();
     try {
-        Datasets& db = context_.db;
-        const bool byRoute = Chbx_marshrut->isChecked();
-        std::vector<Value> clients;
-        if (byRoute) {
-            clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
-                                  db.Sqlmagazin.name());
-            db.Sqlmagazin.query(
-                QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
-                               "order by FINT")
-                    .arg(parameterMarks(clients.size())),
-                clients);
-        } else {
-            db.Sqlmagazin.query(
-                QStringLiteral("select * from TMAGAZIN  where FUD<>1 order by FINT"));
-        }
-        const NameIndex rowsByName = fillRows(grid, db.Sqlmagazin);
-
-        db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 order by FINT"));
-        const NameIndex colsByName = fillColumns(grid, db.SqlNomenkl);
-
-        const QString date = databaseDate(DateEdit3->date());
-        const int shift = SpinEdit1->value();
-        std::vector<Value> params{date, shift};
-        QString sql = QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? and FUD<>1");
-        if (byRoute) {
-            sql += QStringLiteral(" and FMAGAZIN in (%1)").arg(parameterMarks(clients.size()));
-            params.insert(params.end(), clients.begin(), clients.end());
-        }
-        // In the order they were written, whatever index the database reads them by: a later
-        // order of the same cell overwrites an earlier one.
-        db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
-        context_.state.DateZak = DateEdit3->text();
-        context_.day.loadedDate = DateEdit3->date();
-        placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
-
-        for (QPushButton* b : {SpeedButton2, SpeedButton12, SpeedButton17}) b->setEnabled(true);
-        for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(false);
-
-        db.SqlRABOTA.query(QStringLiteral("select * from TRABOTA where FDATE=? and FSMENA=?"),
-                           {date, shift});
-        recheckStaff(*CheckListBox1, db.Sqlschtat, db.SqlRABOTA);
-
-        const bool emptyBooks = !currentKey(db.Sqlmagazin) || !currentKey(db.SqlTRANSPORT);
+        const bool emptyBooks = loadGrid();
         dialogs().message(emptyBooks ? QStringLiteral("Заполните справочники!")
                                      : QStringLiteral("Загружено"));
     } catch (const std::exception& e) {
         // The load ends silently; what it did so far stays.
         qWarning("grid load stopped: %s", e.what());
     }
+}
+
+// Fills the grid from the books and the stored orders, enables the next steps and checks the
+// shift's workers again; whether the recipients or the transport list came out empty. The
+// lists' views catch up once, at the end.
+bool OrderTab::loadGrid() {
+    Datasets& db = context_.db;
+    const ControlsDisabled quiet(db.all());
+    TStringGrid& grid = *StringGrid1;
+    const bool byRoute = Chbx_marshrut->isChecked();
+    std::vector<Value> clients;
+    if (byRoute) {
+        clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
+                              db.Sqlmagazin.name());
+        db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
+                                           "order by FINT")
+                                .arg(parameterMarks(clients.size())),
+                            clients);
+    } else {
+        db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN  where FUD<>1 order by FINT"));
+    }
+    const NameIndex rowsByName = fillRows(grid, db.Sqlmagazin);
+
+    db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 order by FINT"));
+    const NameIndex colsByName = fillColumns(grid, db.SqlNomenkl);
+
+    const QString date = databaseDate(DateEdit3->date());
+    const int shift = SpinEdit1->value();
+    std::vector<Value> params{date, shift};
+    QString sql = QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? and FUD<>1");
+    if (byRoute) {
+        sql += QStringLiteral(" and FMAGAZIN in (%1)").arg(parameterMarks(clients.size()));
+        params.insert(params.end(), clients.begin(), clients.end());
+    }
+    // In the order they were written, whatever index the database reads them by: a later order
+    // of the same cell overwrites an earlier one.
+    db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
+    context_.state.DateZak = DateEdit3->text();
+    context_.day.loadedDate = DateEdit3->date();
+    placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
+
+    for (QPushButton* b : {SpeedButton2, SpeedButton12, SpeedButton17}) b->setEnabled(true);
+    for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(false);
+
+    db.SqlRABOTA.query(QStringLiteral("select * from TRABOTA where FDATE=? and FSMENA=?"),
+                       {date, shift});
+    recheckStaff(*CheckListBox1, db.Sqlschtat, db.SqlRABOTA);
+    return !currentKey(db.Sqlmagazin) || !currentKey(db.SqlTRANSPORT);
 }
 
 void OrderTab::DBGrid12CellClick() { DBGrid12->autoSizeColumns(); }

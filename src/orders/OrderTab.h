@@ -73,5 +73,7 @@ class OrderTab : public QObject, public Tab {
     // Keeps the working day what the date box, the shift box and the route filter show.
     void shareDay();
 
+    bool loadGrid();
+
     AppContext& context_;
 };

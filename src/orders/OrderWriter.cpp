@@ -125,6 +125,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     std::vector<Worker> workers;
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
+    const ControlsDisabled quiet(db_.all());
     logLines_.clear();
     try {
         db_.Sqlexe.execSql(kBegin);

@@ -121,6 +121,7 @@ void Tf_print_n::open() {
 void Tf_print_n::SpeedButton11Click() {
     BatchRunning running(SpeedButton11, context_.tabs);
     Datasets& db = context_.db;
+    const ControlsDisabled quiet(db.all());
     context_.state.InvoiceNumber = 0;
     const BatchInputs in = readInputs(context_);
     queryRecipients(db.Sqlmagazin, in, "FINT");

@@ -82,15 +82,17 @@ void ReportsTab::MenuItem51Click() { showOrders(false); }
 
 void ReportsTab::MenuItem50Click() { setOrderDeleted(0); }
 
-// Every deleted or every live order of the file, newest first, in the silver or the cream view.
-// A failed query leaves the view, its menu and its colour as they were.
+// Every deleted or every live order of the file, newest first, in the silver or the cream view;
+// the list reads them page by page as the operator scrolls, whatever the size of the file. A
+// failed query leaves the view, its menu and its colour as they were.
 void ReportsTab::showOrders(bool deletedView) {
     uint8_t& flag = context_.state.ShowDeleted[kOrdersFlag];
     if (!context_.state.LoggedIn || (flag != 0) == deletedView) return;
-    context_.db.Sqlzakaz2.query(
-        QStringLiteral("select * from TZAKAZ where FUD = ? order by _ID desc"),
-        {deletedView ? 1 : 0});
-    DBGrid6->autoSizeColumns();
+    // The mark stands in the text, so that the deleted orders' partial index serves the list.
+    context_.db.Sqlzakaz2.queryPaged(deletedView
+                                         ? QStringLiteral("select * from TZAKAZ where FUD = 1")
+                                         : QStringLiteral("select * from TZAKAZ where FUD = 0"),
+                                     {}, QStringLiteral("_ID"));
     MenuItem47->setVisible(!deletedView);
     MenuItem48->setVisible(!deletedView);
     MenuItem51->setVisible(deletedView);

@@ -31,6 +31,7 @@ void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
     Datasets& db = context_.db;
     const WorkingDay& day = context_.day;
     Dataset& sums = db.SqlSVOD2;
+    const ControlsDisabled quiet({&sums});
     sums.query(
         QStringLiteral("select sum(FSUM) as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
                        "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "

@@ -79,9 +79,7 @@ class DBGrid::Model : public QAbstractTableModel {
         if (resolveFields() != fields_) return false;
         const int rows = ds ? ds->recordCount() : 0;
         if (rows > rows_) {
-            beginInsertRows({}, rows_, rows - 1);
-            rows_ = rows;
-            endInsertRows();
+            rowsRead();
         } else if (rows < rows_) {
             beginRemoveRows({}, rows, rows_ - 1);
             rows_ = rows;
@@ -89,6 +87,23 @@ class DBGrid::Model : public QAbstractTableModel {
         }
         rowChanged(-1);
         return true;
+    }
+
+    // Shows the rows the dataset holds after those shown.
+    void rowsRead() {
+        const int rows = ds ? ds->recordCount() : 0;
+        if (rows <= rows_) return;
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+
+    // A paged query reads on as the view reaches its last row.
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && ds && ds->canFetchMore();
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!parent.isValid() && ds) runGuarded([&] { ds->fetchMore(); });
     }
 
     void rowInserted(int row) {
@@ -238,6 +253,7 @@ void DBGrid::setDataset(Dataset* dataset) {
         connect(dataset, &Dataset::reopened, this, &DBGrid::reopened);
         connect(dataset, &Dataset::currentChanged, this, &DBGrid::showCurrent);
         connect(dataset, &Dataset::recordChanged, model_, &Model::rowChanged);
+        connect(dataset, &Dataset::rowsRead, model_, &Model::rowsRead);
         // The view's own current-row moves while rows come and go are not the operator's.
         connect(dataset, &Dataset::rowInserted, this, [this](int row) {
             QScopedValueRollback guard(syncing_, true);

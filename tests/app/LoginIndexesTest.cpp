@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* const kIndexes[] = {"IDOCUMENT_DATE", "IRABOTA_DATE", "IRASCEN_TOVAR", "IZAKAZ_DATE"};
+const char* const kIndexes[] = {"IDOCUMENT_DATE", "IRABOTA_DATE", "IRASCEN_TOVAR",
+                                "IRASKLAD_TOVAR", "IZAKAZ_DATE",  "IZAKAZ_DELETED"};
 
 }  // namespace
 
@@ -29,7 +30,8 @@ TEST_F(LoginIndexesTest, AFileWithoutTheIndexesGetsThemAtTheLogin) {
     db.exec("drop table TRABOTA");  // its index cannot be made; the others still are
     auto f = open();
     ASSERT_TRUE(login(*f, QString::fromLatin1(kDefault)));
-    EXPECT_EQ(indexesInFile(), (QStringList{"IDOCUMENT_DATE", "IRASCEN_TOVAR", "IZAKAZ_DATE"}));
+    EXPECT_EQ(indexesInFile(), (QStringList{"IDOCUMENT_DATE", "IRASCEN_TOVAR", "IRASKLAD_TOVAR",
+                                            "IZAKAZ_DATE", "IZAKAZ_DELETED"}));
     ASSERT_EQ(dialogs.steps.size(), 1);
     EXPECT_TRUE(dialogs.steps[0].startsWith("Создаются индексы базы данных"));
     EXPECT_EQ(dialogs.texts("message"), QStringList());

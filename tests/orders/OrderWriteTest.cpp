@@ -3,13 +3,16 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
 #include "app/SettingsTab.h"
+#include "catalogs/CatalogsTab.h"
 #include "orders/OrderFixture.h"
 #include "support/Expect.h"
 #include "widgets/CheckListBox.h"
+#include "widgets/DBEdit.h"
 
 namespace {
 
@@ -111,6 +114,21 @@ TEST_F(OrderWriteTest, LoadEditAndWriteInTheWindow) {
     EXPECT_EQ(form->db.SqlRABOTA.recordCount(), 2);
     ASSERT_EQ(form->db.SqlZAKAZ.recordCount(), 1);
     EXPECT_EQ(form->db.SqlZAKAZ.field(QStringLiteral("FMAGAZIN")).asInteger(), bereza);
+}
+
+// The load and the write walk the recipients; the recipients' name box shows where they end,
+// not every row on the way.
+TEST_F(OrderWriteTest, LoadAndWriteMoveTheBooksViewsOnceNotRowByRow) {
+    addRecipient(QStringLiteral("Вишня"), 3);
+    QSignalSpy names(form->catalogs->DBEdit2, &QLineEdit::textChanged);
+    load();
+    EXPECT_EQ(names.count(), 1);
+    type(2, 3, QStringLiteral("2"));
+    names.clear();
+    write();
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList{kWritten});
+    EXPECT_EQ(names.count(), 0);
+    EXPECT_EQ(form->catalogs->DBEdit2->text(), QStringLiteral("Вишня"));
 }
 
 TEST_F(OrderWriteTest, UntouchedCellWritesBackEveryStoredDecimal) {

@@ -189,6 +189,39 @@ TEST_F(OrderSelectionTest, DeletedOrderIsListedInSilverAndRestored) {
     EXPECT_TRUE(dlg.shown.empty());
 }
 
+// Both views list every order of the file: the grid reads them a page at a time as the operator
+// scrolls or moves on, newest first.
+TEST_F(OrderSelectionTest, ViewsOfAllOrdersReadOnAsTheOperatorScrolls) {
+    db.exec(
+        QStringLiteral("with recursive k(x) as (select 1 union all select x + 1 from k "
+                       "where x < 999) insert into TZAKAZ (FTOVARD, FDATE, FSMENA, FUD) "
+                       "select 'Изделие ' || x, '2024-01-01', 1, 1 from k"));
+    login();
+    choose(QStringLiteral("Показать удаленные"));
+    DBGrid& grid = *reports().DBGrid6;
+    const int page = grid.model()->rowCount();
+    ASSERT_GE(page, 100);
+    ASSERT_LT(page, 1000);
+    EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Изделие 999"));
+
+    grid.setFocus();
+    for (int i = 0; i < 5 && grid.model()->rowCount() == page; ++i) {
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(grid.model()->rowCount(), page);
+    EXPECT_EQ(orders().recNo(), page - 1);
+
+    QTest::mouseClick(reports().DBNavigator6->button(DBNavigator::nbLast), Qt::LeftButton);
+    EXPECT_EQ(grid.model()->rowCount(), 1000);
+    EXPECT_EQ(grid.currentIndex().row(), 999);
+    EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Рогалик"));
+    choose(QStringLiteral("Отменить удаление"));
+    EXPECT_EQ(fud(rogalik), QStringLiteral("0"));
+    EXPECT_EQ(grid.model()->rowCount(), page);
+    EXPECT_TRUE(dlg.shown.empty());
+}
+
 TEST_F(OrderSelectionTest, FailuresOfTheViewsAreShownAndOfTheMarksSilent) {
     login();
     select(kDate, 1);

@@ -1,5 +1,7 @@
 #include "catalogs/CatalogBooks.h"
 
+#include <algorithm>
+
 #include "catalogs/CatalogsTab.h"
 #include "data/Datasets.h"
 
@@ -173,4 +175,7 @@ const std::vector<CatalogBook>& catalogBooks() {
     return books;
 }
 
-const CatalogBook& catalogBook(BookId id) { return catalogBooks()[size_t(id)]; }
+const CatalogBook& catalogBook(BookId id) {
+    const std::vector<CatalogBook>& books = catalogBooks();
+    return *std::ranges::find(books, id, &CatalogBook::id);
+}

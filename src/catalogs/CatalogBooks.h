@@ -50,6 +50,6 @@ struct CatalogBook {
     bool checksUsage = false;                // a delete is refused while recipe norms use it
 };
 
-// Every book, in BookId order.
+// Every book, in the order of the sub-tabs.
 const std::vector<CatalogBook>& catalogBooks();
 const CatalogBook& catalogBook(BookId id);

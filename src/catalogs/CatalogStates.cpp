@@ -26,27 +26,6 @@ bool inside(const QWidget* area, const QWidget* w) {
 // Handlers run only once the login has opened the database.
 void CatalogsTab::connectStates() {
     Datasets& db = context_.db;
-    books_ = {
-        {&db.SqlTRANSPORT, DBNavigator5, Button8, {DBEdit6, DBEdit7}, {DBEdit6, DBEdit7}},
-        {&db.SqlGMAGAZIN, DBNavigator2, Button4, {DBEdit1}, {DBEdit1}},
-        {&db.Sqlmagazin,
-         DBNavigator1,
-         Button1,
-         {DBEdit2, DBEdit3, DBEdit21, DBEdit22, DBEdit16},
-         {DBEdit2, DBEdit3, DBEdit21, DBEdit22, DBEdit16, DBEdit20}},
-        {&db.Sqlmarshrut, DBNavigator12, Button16, {DBEdit18, DBEdit19}, {DBEdit18, DBEdit19}},
-        {&db.SqlGNOMENKL, DBNavigator4, Button7, {DBEdit4}, {DBEdit4}},
-        {&db.SqlNomenkl, DBNavigator3, Button6, {DBEdit5, DBEdit17}, {DBEdit5, DBEdit17}},
-        {&db.SqlRASCEN,
-         DBNavigator10,
-         Button15,
-         {DBEdit12, DBEdit13, DBEdit14},
-         {DBEdit12, DBEdit13, DBEdit14}},
-        {&db.SqlINGRIDIENT, DBNavigator7, Button9, {DBEdit9, DBEdit10}, {DBEdit9, DBEdit10}},
-        {&db.SqlRASKLAD, DBNavigator8, Button12, {DBEdit11}, {DBEdit11}},
-        {&db.Sqlschtat, DBNavigator9, Button14, {DBEdit8, DBEdit15}, {DBEdit8, DBEdit15}},
-    };
-
     const auto loggedIn = [this] { return context_.state.LoggedIn; };
     const auto handle = [&](auto* sender, auto signal, auto handler) {
         onWhile(sender, signal, this, loggedIn, handler);
@@ -70,11 +49,9 @@ void CatalogsTab::connectStates() {
 
     // A click in a book's grid shows its boxes in cream and its navigator in the browse set;
     // some grids move or reload other lists first.
-    const std::pair<DBGrid*, DBNavigator*> browsing[] = {
-        {DBGrid5, DBNavigator5}, {DBGrid2, DBNavigator2},  {DBGrid23, DBNavigator12},
-        {DBGrid4, DBNavigator4}, {DBGrid13, DBNavigator7}, {DBGrid18, DBNavigator9}};
-    for (const auto& [grid, navigator] : browsing)
-        handle(grid, &DBGrid::cellClicked, [this, n = navigator] { browse(book(n)); });
+    using enum BookId;
+    for (BookId id : {Transport, RecipientGroups, Routes, ProductGroups, Ingredients, Staff})
+        handle(this->*catalogBook(id).grid, &DBGrid::cellClicked, [this, id] { browse(id); });
     handle(DBGrid1, &DBGrid::cellClicked, [this] { DBGrid1CellClick(); });
     handle(DBGrid3, &DBGrid::cellClicked, [this] { DBGrid3CellClick(); });
     handle(DBGrid21, &DBGrid::cellClicked, [this] { DBGrid21CellClick(); });
@@ -88,11 +65,11 @@ void CatalogsTab::connectStates() {
         handle(e, &DBEdit::editingDone, [this] { EditingDone(); });
     for (DBEdit* e : {DBEdit8, DBEdit15})
         handle(e, &DBEdit::editingDone, [this] { EditingDone(Button14); });
-    const std::pair<DBGrid*, QPushButton*> grids[] = {
-        {DBGrid5, Button8}, {DBGrid2, Button4}, {DBGrid1, Button1},  {DBGrid23, Button16},
-        {DBGrid4, Button7}, {DBGrid3, Button6}, {DBGrid13, Button9}, {DBGrid14, Button12}};
-    for (const auto& [grid, write] : grids)
-        handle(grid, &DBGrid::editingDone, [this, w = write] { EditingDone(w); });
+    for (BookId id : {Transport, RecipientGroups, Recipients, Routes, ProductGroups, Products,
+                      Ingredients, Norms}) {
+        const CatalogBook& b = catalogBook(id);
+        handle(this->*b.grid, &DBGrid::editingDone, [this, w = this->*b.write] { EditingDone(w); });
+    }
 
     DBEdit15->setKeyFilter(&CatalogsTab::DBEdit15KeyPress);
     // An open recipient takes the group that the groups list moves to.
@@ -108,65 +85,62 @@ void CatalogsTab::connectStates() {
     });
 }
 
-const CatalogsTab::Book& CatalogsTab::book(const DBNavigator* navigator) const {
-    for (const Book& b : books_)
-        if (b.navigator == navigator) return b;
-    throw std::logic_error("no book for navigator " + navigator->objectName().toStdString());
-}
-
 Value CatalogsTab::currentKey(Dataset& list) { return list.field(kId).value(); }
 
-void CatalogsTab::openEditing(const Book& b) {
-    b.write->setEnabled(true);
-    for (DBEdit* e : b.unlocked) e->setReadOnly(false);
-    for (DBEdit* e : b.coloured) e->setColor(clMoneyGreen);
+void CatalogsTab::openEditing(const CatalogBook& b) {
+    (this->*b.write)->setEnabled(true);
+    for (BookBox box : b.unlocked) (this->*box)->setReadOnly(false);
+    for (BookBox box : b.coloured) (this->*box)->setColor(clMoneyGreen);
+    editingSet(this->*b.navigator);
 }
 
-void CatalogsTab::browse(const Book& b) {
-    for (DBEdit* e : b.coloured) e->setColor(clCream);
-    browseSet(b.navigator);
+void CatalogsTab::browse(BookId id) {
+    const CatalogBook& b = catalogBook(id);
+    for (BookBox box : b.coloured) (this->*box)->setColor(clCream);
+    browseSet(this->*b.navigator);
 }
 
 // Edit, Insert and Cancel as every book has them. The navigator's own Insert placed a blank
 // record at the current row; the record appended here replaces it at the end of the list.
-void CatalogsTab::navigatorClick(const Book& b, DBNavigator::Button button, const Owner& owner) {
+void CatalogsTab::navigatorClick(BookId id, DBNavigator::Button button, const Owner& owner) {
+    const CatalogBook& b = catalogBook(id);
+    Dataset& list = context_.db.*b.list;
     switch (button) {
         case DBNavigator::nbEdit:
-            b.dataset->edit();
+            list.edit();
             break;
         case DBNavigator::nbInsert:
             context_.state.InsertFlag = 1;
-            b.dataset->append();
-            if (owner.field) b.dataset->field(QString::fromLatin1(owner.field)).setValue(owner.key);
+            list.append();
+            if (owner.field) list.field(QString::fromLatin1(owner.field)).setValue(owner.key);
             break;
         case DBNavigator::nbCancel:
-            return browse(b);
+            return browse(id);
         default:
             return;
     }
     openEditing(b);
-    editingSet(b.navigator);
 }
 
 void CatalogsTab::DBNavigator5Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator5), button);
+    navigatorClick(BookId::Transport, button);
 }
 
 void CatalogsTab::DBNavigator2Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator2), button);
+    navigatorClick(BookId::RecipientGroups, button);
 }
 
 // The group number box shows the current recipient group while the record is open, and the
 // record holds it, as the write stores it; Cancel locks the boxes again.
 void CatalogsTab::DBNavigator1Click(DBNavigator::Button button) {
-    const Book& b = book(DBNavigator1);
     const bool opens = button == DBNavigator::nbEdit || button == DBNavigator::nbInsert;
     const Value group = opens ? currentKey(context_.db.SqlGMAGAZIN) : Value();
-    navigatorClick(b, button, {"FGROUP", group});
+    navigatorClick(BookId::Recipients, button, {"FGROUP", group});
     if (opens) showRecipientGroup();
     if (button == DBNavigator::nbEdit) context_.state.ModifiedFlag = 1;
     if (button == DBNavigator::nbCancel)
-        for (DBEdit* e : b.unlocked) e->setReadOnly(true);
+        for (BookBox box : catalogBook(BookId::Recipients).unlocked)
+            (this->*box)->setReadOnly(true);
 }
 
 void CatalogsTab::showRecipientGroup() {
@@ -177,28 +151,28 @@ void CatalogsTab::showRecipientGroup() {
 }
 
 void CatalogsTab::DBNavigator12Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator12), button, {"FGROUP", 1});
+    navigatorClick(BookId::Routes, button, {"FGROUP", 1});
     if (button == DBNavigator::nbEdit || button == DBNavigator::nbInsert) BitBtn2->setEnabled(true);
 }
 
 void CatalogsTab::DBNavigator4Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator4), button);
+    navigatorClick(BookId::ProductGroups, button);
 }
 
 void CatalogsTab::DBNavigator3Click(DBNavigator::Button button) {
     const bool inserts = button == DBNavigator::nbInsert;
-    navigatorClick(book(DBNavigator3), button,
+    navigatorClick(BookId::Products, button,
                    {"FGROUP", inserts ? currentKey(context_.db.SqlGNOMENKL) : Value()});
 }
 
 void CatalogsTab::DBNavigator10Click(DBNavigator::Button button) {
     const bool inserts = button == DBNavigator::nbInsert;
-    navigatorClick(book(DBNavigator10), button,
+    navigatorClick(BookId::Prices, button,
                    {"FTOVAR", inserts ? currentKey(context_.db.SqlNomenkl) : Value()});
 }
 
 void CatalogsTab::DBNavigator7Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator7), button);
+    navigatorClick(BookId::Ingredients, button);
 }
 
 // Norms: Insert takes the current product and ingredient; Refresh lists every live norm.
@@ -207,7 +181,7 @@ void CatalogsTab::DBNavigator8Click(DBNavigator::Button button) {
     if (button == DBNavigator::nbRefresh)
         return context_.db.SqlRASKLAD.query(
             QStringLiteral("select * from TRASKLAD where FUD <> 1"));
-    navigatorClick(book(DBNavigator8), button);
+    navigatorClick(BookId::Norms, button);
 }
 
 void CatalogsTab::normsOfProduct(const Value& product) {
@@ -236,13 +210,11 @@ void CatalogsTab::DBNavigator8Insert() {
     db.SqlRASKLAD.field(QStringLiteral("FINGRIDIENT")).setValue(ingredient);
     db.SqlRASKLAD.field(QStringLiteral("FDESCR"))
         .setValue(db.SqlINGRIDIENT.field(QStringLiteral("FDESCR")).value());
-    const Book& b = book(DBNavigator8);
-    openEditing(b);
-    editingSet(b.navigator);
+    openEditing(catalogBook(BookId::Norms));
 }
 
 void CatalogsTab::DBNavigator9Click(DBNavigator::Button button) {
-    navigatorClick(book(DBNavigator9), button);
+    navigatorClick(BookId::Staff, button);
     if (button == DBNavigator::nbEdit) DBEdit8->setFocus(Qt::OtherFocusReason);
 }
 
@@ -253,7 +225,7 @@ void CatalogsTab::DBGrid1CellClick() {
             kId, context_.db.Sqlmagazin.field(QStringLiteral("FGROUP")).value());
     } catch (const std::exception&) {
     }
-    browse(book(DBNavigator1));
+    browse(BookId::Recipients);
 }
 
 void CatalogsTab::DBGrid3CellClick() {
@@ -262,7 +234,7 @@ void CatalogsTab::DBGrid3CellClick() {
             kId, context_.db.SqlNomenkl.field(QStringLiteral("FGROUP")).value());
     } catch (const std::exception&) {
     }
-    browse(book(DBNavigator3));
+    browse(BookId::Products);
 }
 
 // Products of "Расценки": the prices list goes to the product's first price.
@@ -273,7 +245,7 @@ void CatalogsTab::DBGrid21CellClick() {
 void CatalogsTab::DBGrid20CellClick() {
     context_.db.SqlNomenkl.locate(kId,
                                   context_.db.SqlRASCEN.field(QStringLiteral("FTOVAR")).value());
-    browse(book(DBNavigator10));
+    browse(BookId::Prices);
 }
 
 // Products of "Раскладки": the norms list shows the clicked product's live norms.
@@ -284,7 +256,7 @@ void CatalogsTab::DBGrid14CellClick() {
     Dataset& norms = context_.db.SqlRASKLAD;
     context_.db.SqlNomenkl.locate(kId, norms.field(QStringLiteral("FTOVAR")).value());
     context_.db.SqlINGRIDIENT.locate(kId, norms.field(QStringLiteral("FINGRIDIENT")).value());
-    browse(book(DBNavigator8));
+    browse(BookId::Norms);
 }
 
 void CatalogsTab::EditingDone(QPushButton* writeButton) {
@@ -299,9 +271,7 @@ void CatalogsTab::TabExit() {
 
 void CatalogsTab::DBEdit15KeyPress(QChar& key) { Klava(key); }
 
-void CatalogsTab::insertAgain(const DBNavigator* navigator) {
-    const Book& b = book(navigator);
+void CatalogsTab::insertAgain(BookId id) {
     context_.state.InsertFlag = 1;
-    openEditing(b);
-    editingSet(b.navigator);
+    openEditing(catalogBook(id));
 }

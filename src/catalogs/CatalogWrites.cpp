@@ -49,10 +49,10 @@ std::optional<qint64> wholeNumber(const QString& text) {
     return ok ? std::optional(n) : std::nullopt;
 }
 
-// A column of a statement or of a new record, with the value it gets.
+// A column of a statement or of a new record, with the value it gets from the book's list.
 struct Column {
     QString name;
-    std::function<Value()> value;
+    std::function<Value(Dataset& list)> value;
 };
 
 enum Trim { Untrimmed, Trimmed };
@@ -60,19 +60,19 @@ enum Trim { Untrimmed, Trimmed };
 Value text(const QString& value, Trim trim) { return trim == Trimmed ? trimText(value) : value; }
 
 // The record's text.
-Column fieldText(const char* name, Dataset& list, Trim trim) {
+Column fieldText(const char* name, Trim trim) {
     const QString field = QString::fromLatin1(name);
-    return {field, [&list, field, trim] { return text(list.field(field).asText(), trim); }};
+    return {field, [field, trim](Dataset& list) { return text(list.field(field).asText(), trim); }};
 }
 
 // The box's text.
 Column boxText(const char* name, const DBEdit* box, Trim trim) {
-    return {QString::fromLatin1(name), [box, trim] { return text(box->text(), trim); }};
+    return {QString::fromLatin1(name), [box, trim](Dataset&) { return text(box->text(), trim); }};
 }
 
 // A whole number typed in the box; required.
 Column boxWholeNumber(const char* name, const DBEdit* box) {
-    return {QString::fromLatin1(name), [box]() -> Value {
+    return {QString::fromLatin1(name), [box](Dataset&) -> Value {
                 if (const auto n = wholeNumber(box->text())) return *n;
                 throw BadValue();
             }};
@@ -90,18 +90,18 @@ std::optional<Decimal> heldDecimal(Dataset& list, const QString& field) {
 }
 
 // The record's decimal, written as an empty text when it has none.
-Column optionalDecimal(const char* name, Dataset& list) {
+Column optionalDecimal(const char* name) {
     const QString field = QString::fromLatin1(name);
-    return {field, [&list, field]() -> Value {
+    return {field, [field](Dataset& list) -> Value {
                 if (const auto d = heldDecimal(list, field)) return *d;
                 return QString();
             }};
 }
 
 // The record's decimal; required.
-Column requiredDecimal(const char* name, Dataset& list) {
+Column requiredDecimal(const char* name) {
     const QString field = QString::fromLatin1(name);
-    return {field, [&list, field]() -> Value {
+    return {field, [field](Dataset& list) -> Value {
                 if (const auto d = heldDecimal(list, field)) return *d;
                 throw BadValue();
             }};
@@ -114,11 +114,11 @@ Value requiredKey(const Dataset& list) {
 }
 
 Column keyOf(const char* name, const Dataset& list) {
-    return {QString::fromLatin1(name), [&list] { return requiredKey(list); }};
+    return {QString::fromLatin1(name), [&list](Dataset&) { return requiredKey(list); }};
 }
 
 Column constant(const char* name, Value value) {
-    return {QString::fromLatin1(name), [value] { return value; }};
+    return {QString::fromLatin1(name), [value](Dataset&) { return value; }};
 }
 
 // A box that holds a number or nothing.
@@ -170,7 +170,7 @@ void showStored(Dataset& list, const std::vector<Column>& columns,
 // inserted and any posted by moving off it) and posts them; false when there is none.
 bool postNewRecords(Dataset& list, const std::vector<Column>& columns) {
     std::vector<Value> values;
-    for (const Column& c : columns) values.push_back(c.value());
+    for (const Column& c : columns) values.push_back(c.value(list));
     if (list.state() == Dataset::State::Insert) list.post();
     const std::vector<int> rows = list.pendingRows();
     for (int row : rows) {
@@ -184,12 +184,8 @@ bool postNewRecords(Dataset& list, const std::vector<Column>& columns) {
 
 }  // namespace
 
-// One reference book as its write button sees it.
-struct CatalogBook {
-    QString table;
-    Dataset& list;
-    DBGrid* grid;
-    DBNavigator* navigator;
+// How a book's write button writes it.
+struct WriteRules {
     std::vector<Column> update = {};  // the columns the UPDATE sets, in statement order
     std::vector<Column> insert = {};  // the columns set on a new record before it is posted
     std::vector<NumberBox> numbers = {};
@@ -207,9 +203,19 @@ struct CatalogBook {
 
 namespace {
 
+// A book's write rules and the controls they act on.
+struct Write {
+    BookId id;
+    const WriteRules& rules;
+    QString table;
+    Dataset& list;
+    DBGrid* grid;
+    DBNavigator* navigator;
+};
+
 // Runs the steps in order; Failed shows failText, Relocate makes the row with the key current
 // again.
-void run(AppContext& context, const CatalogBook& book, const std::vector<Step>& steps,
+void run(AppContext& context, const Write& book, const std::vector<Step>& steps,
          const QString& failText = {}, std::optional<qint64> key = {}) {
     Dataset& list = book.list;
     for (Step step : steps) {
@@ -228,10 +234,10 @@ void run(AppContext& context, const CatalogBook& book, const std::vector<Step>& 
                 book.grid->autoSizeColumns();
                 break;
             case Lock:
-                for (DBEdit* box : book.locked) box->setReadOnly(true);
+                for (DBEdit* box : book.rules.locked) box->setReadOnly(true);
                 break;
             case Colour:
-                for (DBEdit* box : book.skyBlue) box->setColor(clSkyBlue);
+                for (DBEdit* box : book.rules.skyBlue) box->setColor(clSkyBlue);
                 break;
             case BrowseSet:
                 CatalogsTab::browseSet(book.navigator);
@@ -253,33 +259,34 @@ void run(AppContext& context, const CatalogBook& book, const std::vector<Step>& 
 }
 
 // An edited record: one UPDATE of the row with the current record's key, every value bound.
-void updateBlock(AppContext& context, const CatalogBook& book) {
+void updateBlock(AppContext& context, const Write& book) {
     WindowState& s = context.state;
+    const WriteRules& rules = book.rules;
     if (!s.ModifiedFlag || s.InsertFlag) return;
     try {
         const Value key = requiredKey(book.list);
-        checkNumbers(book.numbers);
+        checkNumbers(rules.numbers);
         QStringList sets;
         std::vector<Value> values;
-        for (const Column& c : book.update) {
+        for (const Column& c : rules.update) {
             sets << c.name + QStringLiteral(" = ?");
-            values.push_back(c.value());
+            values.push_back(c.value(book.list));
         }
         values.push_back(key);
         context.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
                                       .arg(book.table, sets.join(QStringLiteral(", "))),
                                   values);
-        showStored(book.list, book.update, values);
+        showStored(book.list, rules.update, values);
         s.ModifiedFlag = 0;
-        run(context, book, book.afterUpdate, {}, *key.integer());
+        run(context, book, rules.afterUpdate, {}, *key.integer());
     } catch (const std::exception&) {
-        run(context, book, book.updateFailed, book.updateFailText);
+        run(context, book, rules.updateFailed, rules.updateFailText);
     }
 }
 
 // The list read again as the file holds it, and the new records that were not written appended
 // again with their values, the last one open for another press.
-void offerAgain(CatalogsTab& tab, const CatalogBook& book,
+void offerAgain(CatalogsTab& tab, const Write& book,
                 const std::vector<std::vector<Value>>& records) {
     Dataset& list = book.list;
     list.close();
@@ -290,29 +297,30 @@ void offerAgain(CatalogsTab& tab, const CatalogBook& book,
         for (int c = 0; c < list.columnCount(); ++c)
             if (c != key) list.field(c).setValue(record[size_t(c)]);
     }
-    tab.insertAgain(book.navigator);
+    tab.insertAgain(book.id);
 }
 
 // A new record: posted to the list, which writes it as one INSERT. The closing step runs on
 // every press, inside the same guard. True when a record that was not written waits for
 // another press.
-bool insertBlock(AppContext& context, CatalogsTab& tab, const CatalogBook& book) {
+bool insertBlock(AppContext& context, CatalogsTab& tab, const Write& book) {
+    const WriteRules& rules = book.rules;
     std::vector<int> rows;  // the new rows of this press until they are written
     try {
         if (context.state.InsertFlag) {
             rows = newRows(book.list);
-            checkNumbers(book.numbers);
+            checkNumbers(rules.numbers);
             // A list with no new record to write fails rather than report a write of nothing.
-            if (!postNewRecords(book.list, book.insert) || !book.list.applyUpdates())
+            if (!postNewRecords(book.list, rules.insert) || !book.list.applyUpdates())
                 throw BadValue();
             rows.clear();
             context.state.InsertFlag = 0;
-            run(context, book, book.afterInsert);
+            run(context, book, rules.afterInsert);
         }
-        run(context, book, book.closing);
+        run(context, book, rules.closing);
     } catch (const std::exception&) {
         const std::vector<std::vector<Value>> records = unwritten(book.list, rows);
-        run(context, book, book.insertFailed, book.insertFailText);
+        run(context, book, rules.insertFailed, rules.insertFailText);
         if (records.empty()) return false;
         offerAgain(tab, book, records);
         return true;
@@ -340,65 +348,58 @@ CatalogWrites::CatalogWrites(AppContext& context, CatalogsTab& tab)
 }
 
 // Both blocks run on every press, each with its own failure branch.
-void CatalogWrites::write(const CatalogBook& book) {
+void CatalogWrites::write(BookId id, const WriteRules& rules) {
     if (!context_.state.LoggedIn) return;
+    const CatalogBook& b = catalogBook(id);
+    const Write book{id,
+                     rules,
+                     QString::fromLatin1(b.table),
+                     context_.db.*b.list,
+                     tab_.*b.grid,
+                     tab_.*b.navigator};
     updateBlock(context_, book);
     const bool waiting = insertBlock(context_, tab_, book);
-    if (book.clearsInsertAtEnd && !waiting) context_.state.InsertFlag = 0;
+    if (rules.clearsInsertAtEnd && !waiting) context_.state.InsertFlag = 0;
 }
 
 void CatalogWrites::Button1Click() {
     CatalogsTab& t = tab_;
     Datasets& db = context_.db;
-    write(
-        {.table = QStringLiteral("TMAGAZIN"),
-         .list = db.Sqlmagazin,
-         .grid = t.DBGrid1,
-         .navigator = t.DBNavigator1,
-         .update = {boxWholeNumber("FINT", t.DBEdit16), fieldText("FDESCR", db.Sqlmagazin, Trimmed),
-                    boxText("FFULLNAME", t.DBEdit22, Trimmed),
-                    boxText("FDOGOVOR", t.DBEdit21, Trimmed),
-                    fieldText("FADRESS", db.Sqlmagazin, Untrimmed), keyOf("FGROUP", db.SqlGMAGAZIN),
-                    keyOf("FTRANSPORT", db.SqlTRANSPORT)},
-         .insert = {constant("FUD", 0), keyOf("FGROUP", db.SqlGMAGAZIN),
-                    keyOf("FTRANSPORT", db.SqlTRANSPORT)},
-         .numbers = {{t.DBEdit16, true}},
-         .locked = {t.DBEdit2, t.DBEdit3},
-         .skyBlue = {t.DBEdit3, t.DBEdit2, t.DBEdit16, t.DBEdit20},
-         .afterUpdate = {Refresh, Refit, Lock, Colour, Reopen, BrowseSet, Relocate, Written},
-         .afterInsert = {Refresh, Refit, Lock, Colour, BrowseSet, Written},
-         .updateFailed = {BrowseSet, Failed},
-         .insertFailed = {Failed, ClearInsert, BrowseSet},
-         .updateFailText = QStringLiteral("Не записано. Ошибка ввода (не заполнены все поля). "
-                                          "Повторите после  перезагрузки программы.")});
+    write(BookId::Recipients,
+          {.update = {boxWholeNumber("FINT", t.DBEdit16), fieldText("FDESCR", Trimmed),
+                      boxText("FFULLNAME", t.DBEdit22, Trimmed),
+                      boxText("FDOGOVOR", t.DBEdit21, Trimmed), fieldText("FADRESS", Untrimmed),
+                      keyOf("FGROUP", db.SqlGMAGAZIN), keyOf("FTRANSPORT", db.SqlTRANSPORT)},
+           .insert = {constant("FUD", 0), keyOf("FGROUP", db.SqlGMAGAZIN),
+                      keyOf("FTRANSPORT", db.SqlTRANSPORT)},
+           .numbers = {{t.DBEdit16, true}},
+           .locked = {t.DBEdit2, t.DBEdit3},
+           .skyBlue = {t.DBEdit3, t.DBEdit2, t.DBEdit16, t.DBEdit20},
+           .afterUpdate = {Refresh, Refit, Lock, Colour, Reopen, BrowseSet, Relocate, Written},
+           .afterInsert = {Refresh, Refit, Lock, Colour, BrowseSet, Written},
+           .updateFailed = {BrowseSet, Failed},
+           .insertFailed = {Failed, ClearInsert, BrowseSet},
+           .updateFailText = QStringLiteral("Не записано. Ошибка ввода (не заполнены все поля). "
+                                            "Повторите после  перезагрузки программы.")});
 }
 
 void CatalogWrites::Button4Click() {
-    CatalogsTab& t = tab_;
-    Dataset& list = context_.db.SqlGMAGAZIN;
-    write({.table = QStringLiteral("TGMAGAZIN"),
-           .list = list,
-           .grid = t.DBGrid2,
-           .navigator = t.DBNavigator2,
-           .update = {fieldText("FDESCR", list, Trimmed)},
-           .insert = {constant("FUD", 0)},
-           .locked = {t.DBEdit1},
-           .skyBlue = {t.DBEdit1},
-           .afterInsert = {Refit, BrowseSet, Written},
-           .closing = {Reopen, Lock, Colour},
-           .updateFailed = {Failed, BrowseSet},
-           .insertFailed = {Failed, ClearInsert, Reopen, BrowseSet}});
+    write(BookId::RecipientGroups, {.update = {fieldText("FDESCR", Trimmed)},
+                                    .insert = {constant("FUD", 0)},
+                                    .locked = {tab_.DBEdit1},
+                                    .skyBlue = {tab_.DBEdit1},
+                                    .afterInsert = {Refit, BrowseSet, Written},
+                                    .closing = {Reopen, Lock, Colour},
+                                    .updateFailed = {Failed, BrowseSet},
+                                    .insertFailed = {Failed, ClearInsert, Reopen, BrowseSet}});
 }
 
 void CatalogWrites::Button16Click() {
     CatalogsTab& t = tab_;
     const QString inputError =
         QStringLiteral("Не записано. Ошибка ввода. Повторите после  перезагрузки программы.");
-    write({.table = QStringLiteral("TMARSHRUT"),
-           .list = context_.db.Sqlmarshrut,
-           .grid = t.DBGrid23,
-           .navigator = t.DBNavigator12,
-           .update = {boxText("FCLIENTS", t.DBEdit19, Trimmed),
+    write(BookId::Routes,
+          {.update = {boxText("FCLIENTS", t.DBEdit19, Trimmed),
                       boxText("FDESCR", t.DBEdit18, Trimmed), constant("FGROUP", 1)},
            .insert = {constant("FUD", 0), constant("FGROUP", 1)},
            .locked = {t.DBEdit18, t.DBEdit19},
@@ -413,105 +414,75 @@ void CatalogWrites::Button16Click() {
 
 void CatalogWrites::Button8Click() {
     CatalogsTab& t = tab_;
-    write(
-        {.table = QStringLiteral("TTRANSPORT"),
-         .list = context_.db.SqlTRANSPORT,
-         .grid = t.DBGrid5,
-         .navigator = t.DBNavigator5,
-         .update = {boxText("FDESCR", t.DBEdit6, Trimmed), boxText("FNOMERM", t.DBEdit7, Trimmed)},
-         .insert = {constant("FUD", 0)},
-         .locked = {t.DBEdit6, t.DBEdit7},
-         .skyBlue = {t.DBEdit7, t.DBEdit6},
-         .updateFailed = {Failed, BrowseSet},
-         .insertFailed = {Failed, BrowseSet, Refresh, Reopen, ClearInsert}});
+    write(BookId::Transport, {.update = {boxText("FDESCR", t.DBEdit6, Trimmed),
+                                         boxText("FNOMERM", t.DBEdit7, Trimmed)},
+                              .insert = {constant("FUD", 0)},
+                              .locked = {t.DBEdit6, t.DBEdit7},
+                              .skyBlue = {t.DBEdit7, t.DBEdit6},
+                              .updateFailed = {Failed, BrowseSet},
+                              .insertFailed = {Failed, BrowseSet, Refresh, Reopen, ClearInsert}});
 }
 
 void CatalogWrites::Button6Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = context_.db;
-    write(
-        {.table = QStringLiteral("TNOMENKL"),
-         .list = db.SqlNomenkl,
-         .grid = t.DBGrid3,
-         .navigator = t.DBNavigator3,
-         .update = {boxWholeNumber("FINT", t.DBEdit17), fieldText("FDESCR", db.SqlNomenkl, Trimmed),
-                    keyOf("FGROUP", db.SqlGNOMENKL), optionalDecimal("FCENAR", db.SqlNomenkl)},
-         .insert = {keyOf("FGROUP", db.SqlGNOMENKL), constant("FUD", 0),
-                    constant("FCENAR", Decimal())},
-         .numbers = {{t.DBEdit17, true}},
-         .locked = {t.DBEdit5},
-         .skyBlue = {t.DBEdit5},
-         .closing = {Refresh},
-         .updateFailed = {BrowseSet, Failed},
-         .insertFailed = {Failed, Refresh, ClearInsert, BrowseSet}});
-}
-
-void CatalogWrites::Button7Click() {
-    CatalogsTab& t = tab_;
-    Dataset& list = context_.db.SqlGNOMENKL;
-    write({.table = QStringLiteral("TGNOMENKL"),
-           .list = list,
-           .grid = t.DBGrid4,
-           .navigator = t.DBNavigator4,
-           .update = {fieldText("FDESCR", list, Trimmed)},
-           .insert = {constant("FUD", 0)},
-           .locked = {t.DBEdit4},
-           .skyBlue = {t.DBEdit4},
+    Dataset& groups = context_.db.SqlGNOMENKL;
+    write(BookId::Products,
+          {.update = {boxWholeNumber("FINT", t.DBEdit17), fieldText("FDESCR", Trimmed),
+                      keyOf("FGROUP", groups), optionalDecimal("FCENAR")},
+           .insert = {keyOf("FGROUP", groups), constant("FUD", 0), constant("FCENAR", Decimal())},
+           .numbers = {{t.DBEdit17, true}},
+           .locked = {t.DBEdit5},
+           .skyBlue = {t.DBEdit5},
            .closing = {Refresh},
            .updateFailed = {BrowseSet, Failed},
            .insertFailed = {Failed, Refresh, ClearInsert, BrowseSet}});
 }
 
+void CatalogWrites::Button7Click() {
+    write(BookId::ProductGroups, {.update = {fieldText("FDESCR", Trimmed)},
+                                  .insert = {constant("FUD", 0)},
+                                  .locked = {tab_.DBEdit4},
+                                  .skyBlue = {tab_.DBEdit4},
+                                  .closing = {Refresh},
+                                  .updateFailed = {BrowseSet, Failed},
+                                  .insertFailed = {Failed, Refresh, ClearInsert, BrowseSet}});
+}
+
 void CatalogWrites::Button15Click() {
     CatalogsTab& t = tab_;
-    Datasets& db = context_.db;
-    write({.table = QStringLiteral("TRASCEN"),
-           .list = db.SqlRASCEN,
-           .grid = t.DBGrid20,
-           .navigator = t.DBNavigator10,
-           .update = {constant("FGMAG", 0), keyOf("FTOVAR", db.SqlNomenkl),
-                      optionalDecimal("FCENAZ", db.SqlRASCEN),
-                      optionalDecimal("FCENAR", db.SqlRASCEN),
-                      optionalDecimal("FZARP", db.SqlRASCEN)},
-           .insert = {constant("FUD", 0), constant("FGMAG", 0)},
-           .numbers = {{t.DBEdit12, false}, {t.DBEdit13, false}, {t.DBEdit14, false}},
-           .locked = {t.DBEdit12, t.DBEdit13, t.DBEdit14},
-           .skyBlue = {t.DBEdit14, t.DBEdit12, t.DBEdit13},
-           .closing = {Reopen},
-           .updateFailed = {BrowseSet, Failed},
-           .insertFailed = {Failed, Reopen, BrowseSet, ClearInsert}});
+    write(
+        BookId::Prices,
+        {.update = {constant("FGMAG", 0), keyOf("FTOVAR", context_.db.SqlNomenkl),
+                    optionalDecimal("FCENAZ"), optionalDecimal("FCENAR"), optionalDecimal("FZARP")},
+         .insert = {constant("FUD", 0), constant("FGMAG", 0)},
+         .numbers = {{t.DBEdit12, false}, {t.DBEdit13, false}, {t.DBEdit14, false}},
+         .locked = {t.DBEdit12, t.DBEdit13, t.DBEdit14},
+         .skyBlue = {t.DBEdit14, t.DBEdit12, t.DBEdit13},
+         .closing = {Reopen},
+         .updateFailed = {BrowseSet, Failed},
+         .insertFailed = {Failed, Reopen, BrowseSet, ClearInsert}});
 }
 
 void CatalogWrites::Button9Click() {
-    CatalogsTab& t = tab_;
-    Dataset& list = context_.db.SqlINGRIDIENT;
-    write({.table = QStringLiteral("TINGRIDIENT"),
-           .list = list,
-           .grid = t.DBGrid13,
-           .navigator = t.DBNavigator7,
-           .update = {fieldText("FDESCR", list, Trimmed), fieldText("FIZM", list, Untrimmed)},
+    write(BookId::Ingredients,
+          {.update = {fieldText("FDESCR", Trimmed), fieldText("FIZM", Untrimmed)},
            .insert = {constant("FUD", 0)},
-           .locked = {t.DBEdit9, t.DBEdit10},
+           .locked = {tab_.DBEdit9, tab_.DBEdit10},
            .closing = {Refresh},
            .updateFailed = {BrowseSet, Failed},
            .insertFailed = {Failed, BrowseSet, Refresh, ClearInsert}});
 }
 
 void CatalogWrites::Button12Click() {
-    CatalogsTab& t = tab_;
     Datasets& db = context_.db;
-    write({.table = QStringLiteral("TRASKLAD"),
-           .list = db.SqlRASKLAD,
-           .grid = t.DBGrid14,
-           .navigator = t.DBNavigator8,
-           .update = {optionalDecimal("FKOLVO", db.SqlRASKLAD),
-                      fieldText("FDESCR", db.SqlRASKLAD, Trimmed),
+    write(BookId::Norms,
+          {.update = {optionalDecimal("FKOLVO"), fieldText("FDESCR", Trimmed),
                       keyOf("FINGRIDIENT", db.SqlINGRIDIENT), keyOf("FTOVAR", db.SqlNomenkl)},
            .insert = {constant("FUD", 0), keyOf("FTOVAR", db.SqlNomenkl),
                       keyOf("FINGRIDIENT", db.SqlINGRIDIENT)},
-           .numbers = {{t.DBEdit11, false}},
-           .locked = {t.DBEdit11},
-           .skyBlue = {t.DBEdit11},
+           .numbers = {{tab_.DBEdit11, false}},
+           .locked = {tab_.DBEdit11},
+           .skyBlue = {tab_.DBEdit11},
            .closing = {Refresh, BrowseSet},
            .updateFailed = {Failed, BrowseSet},
            .insertFailed = {Failed, Refresh, ClearInsert}});
@@ -519,12 +490,8 @@ void CatalogWrites::Button12Click() {
 
 void CatalogWrites::Button14Click() {
     CatalogsTab& t = tab_;
-    Dataset& list = context_.db.Sqlschtat;
-    write({.table = QStringLiteral("TSCHTAT"),
-           .list = list,
-           .grid = t.DBGrid18,
-           .navigator = t.DBNavigator9,
-           .update = {fieldText("FSTRING", list, Trimmed), requiredDecimal("FKTU", list)},
+    write(BookId::Staff,
+          {.update = {fieldText("FSTRING", Trimmed), requiredDecimal("FKTU")},
            .insert = {constant("FUD", 0)},
            .numbers = {{t.DBEdit15, false}},
            .locked = {t.DBEdit8, t.DBEdit15},

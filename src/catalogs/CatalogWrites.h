@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include "catalogs/CatalogBooks.h"
+
 class CatalogsTab;
-struct CatalogBook;
+struct WriteRules;
 class AppContext;
 
 // The write buttons of the ten reference books. A press writes the book's edited record by one
@@ -26,7 +28,7 @@ class CatalogWrites : public QObject {
     void Button14Click();  // staff
 
   private:
-    void write(const CatalogBook& book);
+    void write(BookId id, const WriteRules& rules);
 
     AppContext& context_;
     CatalogsTab& tab_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Tab.h"
+#include "catalogs/CatalogBooks.h"
 #include "data/Value.h"
 #include "widgets/DBNavigator.h"
 
@@ -65,7 +66,7 @@ class CatalogsTab : public QObject, public Tab {
     static void DBEdit15KeyPress(QChar& key);
     // The book's new record, appended again after a failed write, open for another write as
     // the navigator's Insert leaves it.
-    void insertAgain(const DBNavigator* navigator);
+    void insertAgain(BookId id);
 
     QTabWidget* PageControl2;
     QWidget* TabSheet7;   // "Транспорт"
@@ -161,23 +162,14 @@ class CatalogsTab : public QObject, public Tab {
     CatalogDeletion* deletion;  // the soft-deletion commands of the grids' menus
 
   private:
-    // What the edit states of one book touch.
-    struct Book {
-        Dataset* dataset;
-        DBNavigator* navigator;
-        QPushButton* write;
-        std::vector<DBEdit*> unlocked;  // made writable by Edit and Insert
-        std::vector<DBEdit*> coloured;  // green while editing, cream while browsing
-    };
-    const Book& book(const DBNavigator* navigator) const;
     // The owner column a new record takes from another book's current record.
     struct Owner {
         const char* field;  // none: the new record takes no owner
         Value key;
     };
-    void navigatorClick(const Book& b, DBNavigator::Button button, const Owner& owner = {});
-    void openEditing(const Book& b);
-    void browse(const Book& b);
+    void navigatorClick(BookId id, DBNavigator::Button button, const Owner& owner = {});
+    void openEditing(const CatalogBook& b);
+    void browse(BookId id);
     Value currentKey(Dataset& list);
     void normsOfProduct(const Value& product);
     void DBNavigator8Insert();
@@ -185,5 +177,4 @@ class CatalogsTab : public QObject, public Tab {
     void connectStates();
 
     AppContext& context_;
-    std::vector<Book> books_;
 };

@@ -17,29 +17,6 @@ const QString kHideDeleted = QStringLiteral("Скрыть удаленные");
 const QString kRestore = QStringLiteral("Отменить удаление");
 const QString kUsed = QStringLiteral("Сначала удалите ингридиент из списка раскладки ");
 
-using Sheet = QWidget* CatalogsTab::*;
-using Grid = DBGrid* CatalogsTab::*;
-
-struct Book {
-    Sheet sheet;
-    Grid grid;
-    const char* table;
-    int flag;  // index into ShowDeleted
-};
-
-const Book kBooks[] = {
-    {&CatalogsTab::TabSheet7, &CatalogsTab::DBGrid5, "TTRANSPORT", 7},
-    {&CatalogsTab::TabSheet4, &CatalogsTab::DBGrid1, "TMAGAZIN", 0},
-    {&CatalogsTab::TabSheet4, &CatalogsTab::DBGrid2, "TGMAGAZIN", 1},
-    {&CatalogsTab::TabSheet4, &CatalogsTab::DBGrid23, "TMARSHRUT", 2},
-    {&CatalogsTab::TabSheet6, &CatalogsTab::DBGrid3, "TNOMENKL", 8},
-    {&CatalogsTab::TabSheet6, &CatalogsTab::DBGrid4, "TGNOMENKL", 3},
-    {&CatalogsTab::TabSheet11, &CatalogsTab::DBGrid20, "TRASCEN", 4},
-    {&CatalogsTab::TabSheet12, &CatalogsTab::DBGrid13, "TINGRIDIENT", 5},
-    {&CatalogsTab::TabSheet12, &CatalogsTab::DBGrid14, "TRASKLAD", 6},
-    {&CatalogsTab::TabSheet13, &CatalogsTab::DBGrid18, "TSCHTAT", 9},
-};
-
 QList<qint64> keys(Dataset& list) {
     QList<qint64> out;
     for (int row = 0; row < list.recordCount(); ++row)
@@ -102,7 +79,7 @@ QStringList commandsOffered(const QStringList& offered) {
 TEST_F(CatalogDeletionTest, EachBookDeletesShowsRestoresAndHides) {
     db.exec(QStringLiteral("update TRASKLAD set FUD = 1 where FINGRIDIENT = 1"));  // Мука unused
     login();
-    for (const Book& b : kBooks) {
+    for (const TestBook& b : testBooks()) {
         SCOPED_TRACE(b.table);
         show(tab().*b.sheet);
         DBGrid* grid = tab().*b.grid;
@@ -120,7 +97,7 @@ TEST_F(CatalogDeletionTest, EachBookDeletesShowsRestoresAndHides) {
         EXPECT_EQ(grid->color(), clCream);
 
         choose(grid, kShowDeleted);
-        EXPECT_EQ(form->state.ShowDeleted[b.flag], 1);
+        EXPECT_EQ(form->state.ShowDeleted[b.showDeletedFlag], 1);
         EXPECT_EQ(grid->color(), clSilver);
         EXPECT_TRUE(keys(list).contains(key));
         EXPECT_EQ(list.recordCount(),
@@ -134,7 +111,7 @@ TEST_F(CatalogDeletionTest, EachBookDeletesShowsRestoresAndHides) {
         EXPECT_EQ(grid->color(), clSilver);
 
         choose(grid, kHideDeleted);
-        EXPECT_EQ(form->state.ShowDeleted[b.flag], 0);
+        EXPECT_EQ(form->state.ShowDeleted[b.showDeletedFlag], 0);
         EXPECT_EQ(grid->color(), clCream);
         EXPECT_TRUE(keys(list).contains(key));
         EXPECT_EQ(list.recordCount(),
@@ -230,11 +207,11 @@ TEST_F(CatalogDeletionTest, FailedPriceDeleteLeavesThePricesClosed) {
 TEST_F(ShellTest, SoftDeletionDoesNothingBeforeTheLogin) {
     Program form = open();
     form->show();
-    for (const Book& b : kBooks) {
+    for (const TestBook& b : testBooks()) {
         SCOPED_TRACE(b.table);
         DBGrid* grid = form->catalogs->*b.grid;
         for (QAction* a : grid->popupMenu()->actions()) a->trigger();
-        EXPECT_EQ(form->state.ShowDeleted[b.flag], 0);
+        EXPECT_EQ(form->state.ShowDeleted[b.showDeletedFlag], 0);
         EXPECT_EQ(grid->color(), clCream);
         EXPECT_FALSE(grid->dataset()->active());
     }

@@ -13,136 +13,17 @@
 namespace {
 
 using B = DBNavigator::Button;
-using Box = DBEdit* CatalogsTab::*;
 
 const QStringList kDesign = {"nbFirst",  "nbPrior", "nbNext",   "nbLast",
                              "nbInsert", "nbEdit",  "nbCancel", "nbRefresh"};
 const QStringList kBrowse = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbEdit"};
 const QStringList kEditing = {"nbCancel"};
 
-// One book's controls and what its Edit and Insert do.
-struct Book {
-    const char* name;
-    QWidget* CatalogsTab::*sheet;
-    Dataset Datasets::*dataset;
-    DBGrid* CatalogsTab::*grid;
-    DBNavigator* CatalogsTab::*navigator;
-    QPushButton* CatalogsTab::*write;
-    std::vector<Box> unlocked;
-    std::vector<Box> coloured;
-    const char* ownerField;  // filled by Insert from another book's current record
-    const char* owner;
-};
-
-void PrintTo(const Book& b, std::ostream* os) { *os << b.name; }
-
 using C = CatalogsTab;
-const Book kBooks[] = {
-    {"transport",
-     &C::TabSheet7,
-     &Datasets::SqlTRANSPORT,
-     &C::DBGrid5,
-     &C::DBNavigator5,
-     &C::Button8,
-     {&C::DBEdit6, &C::DBEdit7},
-     {&C::DBEdit6, &C::DBEdit7},
-     nullptr,
-     nullptr},
-    {"recipient groups",
-     &C::TabSheet4,
-     &Datasets::SqlGMAGAZIN,
-     &C::DBGrid2,
-     &C::DBNavigator2,
-     &C::Button4,
-     {&C::DBEdit1},
-     {&C::DBEdit1},
-     nullptr,
-     nullptr},
-    {"recipients",
-     &C::TabSheet4,
-     &Datasets::Sqlmagazin,
-     &C::DBGrid1,
-     &C::DBNavigator1,
-     &C::Button1,
-     {&C::DBEdit2, &C::DBEdit3, &C::DBEdit21, &C::DBEdit22, &C::DBEdit16},
-     {&C::DBEdit2, &C::DBEdit3, &C::DBEdit21, &C::DBEdit22, &C::DBEdit16, &C::DBEdit20},
-     "FGROUP",
-     "1"},
-    {"routes",
-     &C::TabSheet4,
-     &Datasets::Sqlmarshrut,
-     &C::DBGrid23,
-     &C::DBNavigator12,
-     &C::Button16,
-     {&C::DBEdit18, &C::DBEdit19},
-     {&C::DBEdit18, &C::DBEdit19},
-     "FGROUP",
-     "1"},
-    {"product groups",
-     &C::TabSheet6,
-     &Datasets::SqlGNOMENKL,
-     &C::DBGrid4,
-     &C::DBNavigator4,
-     &C::Button7,
-     {&C::DBEdit4},
-     {&C::DBEdit4},
-     nullptr,
-     nullptr},
-    {"products",
-     &C::TabSheet6,
-     &Datasets::SqlNomenkl,
-     &C::DBGrid3,
-     &C::DBNavigator3,
-     &C::Button6,
-     {&C::DBEdit5, &C::DBEdit17},
-     {&C::DBEdit5, &C::DBEdit17},
-     "FGROUP",
-     "2"},
-    {"prices",
-     &C::TabSheet11,
-     &Datasets::SqlRASCEN,
-     &C::DBGrid20,
-     &C::DBNavigator10,
-     &C::Button15,
-     {&C::DBEdit12, &C::DBEdit13, &C::DBEdit14},
-     {&C::DBEdit12, &C::DBEdit13, &C::DBEdit14},
-     "FTOVAR",
-     "1"},
-    {"ingredients",
-     &C::TabSheet12,
-     &Datasets::SqlINGRIDIENT,
-     &C::DBGrid13,
-     &C::DBNavigator7,
-     &C::Button9,
-     {&C::DBEdit9, &C::DBEdit10},
-     {&C::DBEdit9, &C::DBEdit10},
-     nullptr,
-     nullptr},
-    {"recipe norms",
-     &C::TabSheet12,
-     &Datasets::SqlRASKLAD,
-     &C::DBGrid14,
-     &C::DBNavigator8,
-     &C::Button12,
-     {&C::DBEdit11},
-     {&C::DBEdit11},
-     nullptr,
-     nullptr},
-    {"staff",
-     &C::TabSheet13,
-     &Datasets::Sqlschtat,
-     &C::DBGrid18,
-     &C::DBNavigator9,
-     &C::Button14,
-     {&C::DBEdit8, &C::DBEdit15},
-     {&C::DBEdit8, &C::DBEdit15},
-     nullptr,
-     nullptr},
-};
 
-class BookStates : public CatalogsTest, public ::testing::WithParamInterface<Book> {
+class BookStates : public CatalogsTest, public ::testing::WithParamInterface<TestBook> {
   protected:
-    const Book& book() const { return GetParam(); }
+    const TestBook& book() const { return GetParam(); }
     Dataset& list() { return books().*book().dataset; }
     DBNavigator* nav() { return tab().*book().navigator; }
     QPushButton* write() { return tab().*book().write; }
@@ -214,16 +95,17 @@ TEST_P(BookStates, InsertAppendsARecordThatAClickOnAnotherRowLeaves) {
     EXPECT_EQ(form->state.ModifiedFlag, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, BookStates, ::testing::ValuesIn(kBooks), [](const auto& param) {
-    std::string name = param.param.name;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Books, BookStates, ::testing::ValuesIn(testBooks()),
+                         [](const auto& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // Before the login nothing is open and nothing can be pressed; afterwards every book starts
 // cream, locked and with its write button disabled.
 TEST_F(CatalogsTest, BooksStartLockedAndOpenOnlyAfterTheLogin) {
-    for (const Book& b : kBooks) {
+    for (const TestBook& b : testBooks()) {
         DBNavigator* nav = tab().*b.navigator;
         EXPECT_EQ(shownButtons(nav), kDesign) << b.name;
         for (int i = 0; i < DBNavigator::kButtons; ++i)
@@ -247,7 +129,7 @@ TEST_F(CatalogsTest, BooksStartLockedAndOpenOnlyAfterTheLogin) {
     EXPECT_FALSE(tab().Button8->isEnabled());
 
     login();
-    for (const Book& b : kBooks) {
+    for (const TestBook& b : testBooks()) {
         DBNavigator* nav = tab().*b.navigator;
         EXPECT_TRUE(nav->button(B::nbEdit)->isEnabled()) << b.name;
         EXPECT_FALSE(nav->button(B::nbCancel)->isEnabled()) << b.name;

@@ -27,64 +27,18 @@ const QString kRefreshAndRetry =
 const QString kRecipientInputError = QStringLiteral(
     "Не записано. Ошибка ввода (не заполнены все поля). Повторите после  перезагрузки программы.");
 
-using Sheet = QWidget* CatalogsTab::*;
-using Grid = DBGrid* CatalogsTab::*;
-using Navigator = DBNavigator* CatalogsTab::*;
-using Button = QPushButton* CatalogsTab::*;
-using Box = DBEdit* CatalogsTab::*;
 using Typed = std::vector<std::pair<Box, QString>>;
 
-// The controls of one book.
-struct Book {
-    const char* name;
-    Sheet sheet;
-    Grid grid;
-    Navigator navigator;
-    Button button;
-    const char* table;
-};
-
-const Book kRecipients{"recipients",          &CatalogsTab::TabSheet4,
-                       &CatalogsTab::DBGrid1, &CatalogsTab::DBNavigator1,
-                       &CatalogsTab::Button1, "TMAGAZIN"};
-const Book kGroups{"recipient groups",         &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid2,
-                   &CatalogsTab::DBNavigator2, &CatalogsTab::Button4,   "TGMAGAZIN"};
-const Book kRoutes{"routes",
-                   &CatalogsTab::TabSheet4,
-                   &CatalogsTab::DBGrid23,
-                   &CatalogsTab::DBNavigator12,
-                   &CatalogsTab::Button16,
-                   "TMARSHRUT"};
-const Book kTransport{"transport",           &CatalogsTab::TabSheet7,
-                      &CatalogsTab::DBGrid5, &CatalogsTab::DBNavigator5,
-                      &CatalogsTab::Button8, "TTRANSPORT"};
-const Book kProducts{"products",
-                     &CatalogsTab::TabSheet6,
-                     &CatalogsTab::DBGrid3,
-                     &CatalogsTab::DBNavigator3,
-                     &CatalogsTab::Button6,
-                     "TNOMENKL"};
-const Book kProductGroups{"product groups",      &CatalogsTab::TabSheet6,
-                          &CatalogsTab::DBGrid4, &CatalogsTab::DBNavigator4,
-                          &CatalogsTab::Button7, "TGNOMENKL"};
-const Book kPrices{"prices",
-                   &CatalogsTab::TabSheet11,
-                   &CatalogsTab::DBGrid20,
-                   &CatalogsTab::DBNavigator10,
-                   &CatalogsTab::Button15,
-                   "TRASCEN"};
-const Book kIngredients{"ingredients",          &CatalogsTab::TabSheet12,
-                        &CatalogsTab::DBGrid13, &CatalogsTab::DBNavigator7,
-                        &CatalogsTab::Button9,  "TINGRIDIENT"};
-const Book kNorms{"recipe norms",         &CatalogsTab::TabSheet12,
-                  &CatalogsTab::DBGrid14, &CatalogsTab::DBNavigator8,
-                  &CatalogsTab::Button12, "TRASKLAD"};
-const Book kStaff{"staff",
-                  &CatalogsTab::TabSheet13,
-                  &CatalogsTab::DBGrid18,
-                  &CatalogsTab::DBNavigator9,
-                  &CatalogsTab::Button14,
-                  "TSCHTAT"};
+const TestBook& kRecipients = testBook(BookId::Recipients);
+const TestBook& kGroups = testBook(BookId::RecipientGroups);
+const TestBook& kRoutes = testBook(BookId::Routes);
+const TestBook& kTransport = testBook(BookId::Transport);
+const TestBook& kProducts = testBook(BookId::Products);
+const TestBook& kProductGroups = testBook(BookId::ProductGroups);
+const TestBook& kPrices = testBook(BookId::Prices);
+const TestBook& kIngredients = testBook(BookId::Ingredients);
+const TestBook& kNorms = testBook(BookId::Norms);
+const TestBook& kStaff = testBook(BookId::Staff);
 
 }  // namespace
 
@@ -118,7 +72,7 @@ class CatalogWritesTest : public ShellTest {
 
     CatalogsTab& tab() { return *form->catalogs; }
 
-    void show(const Book& book) { tab().PageControl2->setCurrentWidget(tab().*book.sheet); }
+    void show(const TestBook& book) { tab().PageControl2->setCurrentWidget(tab().*book.sheet); }
 
     // A click on the first cell of a row of the grid.
     void clickRow(DBGrid* grid, int row) {
@@ -126,7 +80,7 @@ class CatalogWritesTest : public ShellTest {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    void press(const Book& book, DBNavigator::Button b) {
+    void press(const TestBook& book, DBNavigator::Button b) {
         QToolButton* button = (tab().*book.navigator)->button(b);
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << book.name << " " << b;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -138,11 +92,11 @@ class CatalogWritesTest : public ShellTest {
         for (const auto& [box, text] : typed) type(box, text);
     }
 
-    void write(const Book& book) { QTest::mouseClick(tab().*book.button, Qt::LeftButton); }
+    void write(const TestBook& book) { QTest::mouseClick(tab().*book.write, Qt::LeftButton); }
 
     // Edits the current record of the book: Edit (unless its record is still being edited after
     // a failed write), the typed texts, the write button.
-    void editAndWrite(const Book& book, const Typed& typed) {
+    void editAndWrite(const TestBook& book, const Typed& typed) {
         if ((tab().*book.grid)->dataset()->state() == Dataset::State::Browse)
             press(book, DBNavigator::nbEdit);
         type(typed);
@@ -172,7 +126,7 @@ class CatalogWritesTest : public ShellTest {
 
     QStringList messages() const { return dialogs.texts(QStringLiteral("message")); }
 
-    std::vector<DBNavigator::Button> visibleButtons(const Book& book) {
+    std::vector<DBNavigator::Button> visibleButtons(const TestBook& book) {
         std::vector<DBNavigator::Button> out;
         for (int b = 0; b < DBNavigator::kButtons; ++b)
             if ((tab().*book.navigator)->isButtonVisible(DBNavigator::Button(b)))
@@ -195,7 +149,7 @@ class CatalogWritesTest : public ShellTest {
 // browse set and the edit flag is clear.
 TEST_F(CatalogWritesTest, EachBookUpdatesItsRecord) {
     struct Case {
-        Book book;
+        TestBook book;
         Typed typed;
         QString columns;
         QString expected;
@@ -289,7 +243,7 @@ TEST_F(CatalogWritesTest, EachBookUpdatesItsRecord) {
 // right away updates that row (trimmed now) instead of failing.
 TEST_F(CatalogWritesTest, EachBookInsertsANewRecordThatCanBeEditedAtOnce) {
     struct Case {
-        Book book;
+        TestBook book;
         Typed typed;
         QString columns;
         QString inserted;
@@ -476,7 +430,7 @@ TEST_F(CatalogWritesTest, FlagsAreSharedAcrossBooks) {
 TEST_F(CatalogWritesTest, BadInputWritesNothing) {
     const QString kKtu = QStringLiteral("Не зафиксировано в БД. Возможно не верно указан КТУ");
     struct Case {
-        Book book;
+        TestBook book;
         Typed typed;
         QString message;
     };
@@ -596,7 +550,7 @@ TEST_F(CatalogWritesTest, InsertWritesTheNewRecordLeftByAClickOnAnotherRow) {
 // boxes, still open for another press; once the file takes it, the next press writes it once.
 TEST_F(CatalogWritesTest, ARefusedInsertIsOfferedAgainWithWhatWasTyped) {
     struct Case {
-        Book book;
+        TestBook book;
         Typed typed;
         QString failure;
     };

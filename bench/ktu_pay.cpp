@@ -182,6 +182,7 @@ void BM_KtuPay(benchmark::State& state) {
     makeDatabase(path);
     TStringGrid pay, totals;
     totals.setColCount(2);
+    KtuPay computed;
     QHash<int, Decimal> bare;
     double payTime = 0, bareTime = 0;
     int round = 0;
@@ -189,7 +190,10 @@ void BM_KtuPay(benchmark::State& state) {
         const auto runPay = [&] {
             Datasets db;
             db.setFileName(path);
-            const double t = seconds([&] { fillKtuPay(db, kFirst, kLast, pay, totals); });
+            const double t = seconds([&] {
+                computed = computeKtuPay(db, kFirst, kLast);
+                showKtuPay(computed, pay, totals);
+            });
             payTime += t;
             state.SetIterationTime(t);
         };
@@ -202,19 +206,20 @@ void BM_KtuPay(benchmark::State& state) {
             runBare();
         }
     }
-    for (int row = 1; row < totals.rowCount(); ++row) {
-        const int worker = pay.cell(0, row).toInt();
-        if (totals.cell(1, row) != bare.value(worker).toPlainString()) {
+    for (const WorkerPay& worker : computed.workers) {
+        const Decimal expected = bare.value(int(worker.id));
+        if (worker.total != expected) {
             const std::string message =
                 QStringLiteral("worker %1: %2, bare %3")
-                    .arg(worker)
-                    .arg(totals.cell(1, row), bare.value(worker).toPlainString())
+                    .arg(worker.id)
+                    .arg(worker.total.toPlainString(), expected.toPlainString())
                     .toStdString();
             state.SkipWithError(message.c_str());
             return;
         }
     }
-    if (totals.rowCount() != kWorkers + 1) state.SkipWithError("not every worker was paid");
+    if (computed.workers.size() != size_t(kWorkers) || totals.rowCount() != kWorkers + 1)
+        state.SkipWithError("not every worker was paid");
     const double n = double(state.iterations());
     state.counters["pay_ms"] = payTime / n * 1000;
     state.counters["bare_ms"] = bareTime / n * 1000;

@@ -88,56 +88,62 @@ Decimal share(Decimal q, Decimal k) {
     return Decimal::fromDouble(hundredths * 0.01);
 }
 
-Decimal payBefore(const QString& cell) {
-    const std::optional<Decimal> d = Decimal::parse(trimText(cell.section(u'/', 0, 0)));
-    if (!d) throw std::invalid_argument("not a pay: " + cell.toStdString());
-    return *d;
+// Live workers in the database's order, their days still to be paid.
+std::vector<WorkerPay> liveWorkers(Dataset& staff) {
+    staff.query(QStringLiteral("select * from tschtat where fud<>1"));
+    std::vector<WorkerPay> workers;
+    const Field id = staff.field(QStringLiteral("_ID"));
+    const Field name = staff.field(QStringLiteral("FSTRING"));
+    walk(staff, [&] { workers.push_back({id.asInteger(), trimText(name.asText()), {}, {}}); });
+    return workers;
 }
 
 }  // namespace
 
-void fillKtuPay(Datasets& db, const QDate& first, const QDate& last, TStringGrid& pay,
-                TStringGrid& totals) {
-    const int days = std::max<qint64>(0, first.daysTo(last) + 1);
-    pay.clearCells();
-    pay.setColCount(days + 2);
-    for (int d = 0; d < days; ++d) pay.setCell(d + 2, 0, databaseDate(first.addDays(d)));
-
-    Dataset& staff = db.Sqlschtat;
-    staff.query(QStringLiteral("select * from tschtat where fud<>1"));
-    pay.setRowCount(staff.recordCount() + 1);
-    std::vector<qint64> workers;
-    const Field id = staff.field(QStringLiteral("_ID"));
-    const Field name = staff.field(QStringLiteral("FSTRING"));
-    walk(staff, [&] {
-        workers.push_back(id.asInteger());
-        pay.setCell(0, int(workers.size()), id.asText());
-        pay.setCell(1, int(workers.size()), trimText(name.asText()));
-    });
+KtuPay computeKtuPay(Datasets& db, const QDate& first, const QDate& last) {
+    KtuPay result;
+    const qint64 days = std::max<qint64>(0, first.daysTo(last) + 1);
+    for (qint64 d = 0; d < days; ++d) result.dates.push_back(first.addDays(d));
+    result.workers = liveWorkers(db.Sqlschtat);
 
     const PeriodPay period = readPeriod(db, databaseDate(first), databaseDate(last));
-    for (int col = 2; col < days + 2; ++col) {
-        const QString date = pay.cell(col, 0);
+    for (const QDate& day : result.dates) {
+        const QString date = databaseDate(day);
         const Decimal pool = period.pool.value(date);
         const Decimal k = period.dateKtu.value(date);
-        for (size_t i = 0; i < workers.size(); ++i) {
-            const auto own = period.workerKtu.constFind({date, workers[i]});
-            const Decimal m = own == period.workerKtu.cend() ? Decimal() : *own;
-            const QString ktuText = own == period.workerKtu.cend() ? QString() : m.toPlainString();
-            pay.setCell(
-                col, int(i) + 1,
-                moneyText(share(m.mulTruncated(pool), k)) + QStringLiteral("/кту=") + ktuText);
+        for (WorkerPay& worker : result.workers) {
+            const auto own = period.workerKtu.constFind({date, worker.id});
+            DayPay paid;
+            if (own != period.workerKtu.cend()) paid.ktu = *own;
+            paid.pay = share(paid.ktu.value_or(Decimal()).mulTruncated(pool), k).roundedAway(2);
+            worker.total = worker.total + paid.pay;
+            worker.days.push_back(paid);
         }
     }
+    return result;
+}
 
-    totals.setRowCount(int(workers.size()) + 1);
-    for (int row = 1; row <= int(workers.size()); ++row) {
-        Decimal sum;
-        for (int col = 2; col < days + 2; ++col) sum = sum + payBefore(pay.cell(col, row));
-        totals.setCell(0, row, pay.cell(1, row));
-        totals.setCell(1, row, moneyText(sum));
+void showKtuPay(const KtuPay& pay, TStringGrid& payGrid, TStringGrid& totals) {
+    const int days = int(pay.dates.size());
+    const int workers = int(pay.workers.size());
+    payGrid.clearCells();
+    payGrid.setColCount(days + 2);
+    payGrid.setRowCount(workers + 1);
+    for (int d = 0; d < days; ++d) payGrid.setCell(d + 2, 0, databaseDate(pay.dates[size_t(d)]));
+    totals.setRowCount(workers + 1);
+    for (int row = 1; row <= workers; ++row) {
+        const WorkerPay& worker = pay.workers[size_t(row - 1)];
+        payGrid.setCell(0, row, QString::number(worker.id));
+        payGrid.setCell(1, row, worker.name);
+        for (int d = 0; d < days; ++d) {
+            const DayPay& day = worker.days[size_t(d)];
+            const QString ktuText = day.ktu ? day.ktu->toPlainString() : QString();
+            payGrid.setCell(d + 2, row, moneyText(day.pay) + QStringLiteral("/кту=") + ktuText);
+        }
+        totals.setCell(0, row, worker.name);
+        totals.setCell(1, row, moneyText(worker.total));
     }
-    pay.widenToTexts(2 * kPayTextLeft);
+    payGrid.widenToTexts(2 * kPayTextLeft);
     totals.widenToTexts();
 }
 
@@ -157,7 +163,7 @@ void ReportsTab::SpeedButton9Click() {
         StringGrid4->clearCells();
     };
     try {
-        fillKtuPay(context_.db, first, last, *StringGrid3, *StringGrid4);
+        showKtuPay(computeKtuPay(context_.db, first, last), *StringGrid3, *StringGrid4);
     } catch (const DatabaseError& e) {
         qWarning("pay report failed: %s", e.what());
         clear();

@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "orders/OrderFixture.h"
+#include "reports/KtuPay.h"
 #include "reports/ReportsTab.h"
 #include "support/Expect.h"
 
@@ -121,6 +122,40 @@ TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
     EXPECT_EQ(form->state.RouteGridDrawing, 0);
     EXPECT_EQ(image.pixelColor(reports().StringGrid3->cellRect(0, 0).topLeft() + QPoint(2, 2)),
               QColor(0xFF, 0xFB, 0xF0));
+}
+
+// The calculation gives plain figures, the grids only show them.
+TEST_F(KtuPayTest, ComputesPayAsData) {
+    login();
+    const KtuPay pay = computeKtuPay(form->db, kDay1, kDay3);
+    EXPECT_EQ(pay.dates, std::vector<QDate>({kDay1, kDay2, kDay3}));
+    ASSERT_EQ(pay.workers.size(), 3u);
+    const struct {
+        qint64 id;
+        const char* name;
+        double pay[3];
+        std::optional<double> ktu[3];
+        double total;
+    } expected[] = {
+        {anikin, "Аникин", {7.59, 0, 0}, {1.5, {}, {}}, 7.59},
+        {belov, "Белов", {6.07, 0, 0}, {1.2, {}, {}}, 6.07},
+        {volkov, "Волков", {0, 2.5, 0}, {{}, 0.8, {}}, 2.5},
+    };
+    for (size_t w = 0; w < pay.workers.size(); ++w) {
+        const WorkerPay& worker = pay.workers[w];
+        SCOPED_TRACE(expected[w].name);
+        EXPECT_EQ(worker.id, expected[w].id);
+        EXPECT_EQ(worker.name, QString::fromUtf8(expected[w].name));
+        ASSERT_EQ(worker.days.size(), 3u);
+        for (size_t d = 0; d < 3; ++d) {
+            EXPECT_EQ(worker.days[d].pay, Decimal::fromDouble(expected[w].pay[d])) << d;
+            const std::optional<double> ktu = expected[w].ktu[d];
+            EXPECT_EQ(worker.days[d].ktu,
+                      ktu ? std::optional(Decimal::fromDouble(*ktu)) : std::optional<Decimal>())
+                << d;
+        }
+        EXPECT_EQ(worker.total, Decimal::fromDouble(expected[w].total));
+    }
 }
 
 // Day 2 gets 100000 "Батон" more (pool 125002,5) and a worker with a long name and a KTU of

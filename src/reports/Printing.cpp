@@ -34,6 +34,8 @@ Printing::Printing(TForm1& form)
         report->setVariableCallback(callback);
         report->setTitle(QStringLiteral("Накладная"));
     }
+    // The summaries name the transport and shift that the order dataset's rows carry.
+    frReport2.setFieldSources({&frDBDataSet1});
 }
 
 QStringList Printing::variables() {

@@ -15,9 +15,44 @@
 #include "orders/OrderFixture.h"
 #include "reports/Tf_print_n.h"
 #include "reports/engine/EngineSupport.h"
+#include "reports/engine/ObjectPainter.h"
 #include "reports/engine/PreviewWindow.h"
 
 namespace {
+
+constexpr double kTolerance = 0.05;  // mm
+
+// Also for lines, whose boxes have no width or height.
+bool inside(const QRectF& inner, const QRectF& outer) {
+    return inner.left() >= outer.left() - kTolerance && inner.top() >= outer.top() - kTolerance &&
+           inner.right() <= outer.right() + kTolerance &&
+           inner.bottom() <= outer.bottom() + kTolerance;
+}
+
+// What is wrong on one page of a paper: an object beyond the margins, a text beyond its box,
+// two texts over each other.
+QStringList layoutFaults(const PreparedReport& report, int page) {
+    const PageSettings& s = report.page();
+    const QSizeF size = report.pageSize();
+    const QRectF printable(s.left, s.top, size.width() - s.left - s.right,
+                           size.height() - s.top - s.bottom);
+    QStringList faults;
+    std::vector<std::pair<QRectF, QString>> texts;
+    for (const PlacedObject& item : report.pages()[size_t(page)].items) {
+        const ReportObject& o = report.objects()[size_t(item.object)];
+        const QRectF box = report.itemRect(item);
+        if (!inside(box, printable))
+            faults << QStringLiteral("beyond the margins: «%1»").arg(item.text);
+        if (item.text.isEmpty()) continue;
+        const QRectF bounds = textBounds(o, box, item.text, report.font(item.object));
+        if (!inside(bounds, textArea(o, box))) faults << QStringLiteral("cut: «%1»").arg(item.text);
+        for (const auto& [other, text] : texts)
+            if (bounds.adjusted(kTolerance, kTolerance, -kTolerance, -kTolerance).intersects(other))
+                faults << QStringLiteral("«%1» over «%2»").arg(item.text, text);
+        texts.emplace_back(bounds, item.text);
+    }
+    return faults;
+}
 
 class DemoPapersTest : public OrderFixture {
   protected:
@@ -74,10 +109,12 @@ TEST_F(DemoPapersTest, EveryPaperFitsItsPages) {
     ASSERT_EQ(papers.size(), 9u) << dlg.texts(QStringLiteral("error")).join(u'\n').toStdString();
 
     const QString keep = qEnvironmentVariable("KORVEL_PAPERS_DIR");
-    QTemporaryDir dir;
     int index = 0;
     for (const auto& [name, report] : papers) {
         SCOPED_TRACE(name.toStdString());
+        for (int page = 0; page < report.pageCount(); ++page)
+            EXPECT_EQ(layoutFaults(report, page).join(u'\n').toStdString(), "")
+                << "page " << page + 1;
         if (!keep.isEmpty())
             report.writePdf(
                 QDir(keep).filePath(QStringLiteral("%1-%2.pdf").arg(++index).arg(name)));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -142,11 +143,12 @@ TEST_F(SummariesTest, ListShowsTheTransportSummaryThenTheRouteSheet) {
     const QStringList route = squeezedLines(shownPages[1]);
     const QString date = tab().DateEdit3->text();
     // Transport summary: one transport, every row of the shift, returns of a zero quantity.
-    for (const QString& line :
-         {QStringLiteral("Сводная по транспорту"), QStringLiteral("на ") + date,
-          QStringLiteral("№ Изделие Количество Возврат Сумма, руб."),
-          QStringLiteral("Итого: 3,1 2 30,48"),
-          QStringLiteral("Наименований: 2, строк в маршрутном листе: 3")})
+    for (const QString& line : {QStringLiteral("Сводная по транспорту"),
+                                QStringLiteral("на ") + date + QStringLiteral(", смена 1"),
+                                QStringLiteral("Транспорт: Газель"),
+                                QStringLiteral("№ Изделие Количество Возврат Сумма, руб."),
+                                QStringLiteral("Итого: 3,1 2 30,48"),
+                                QStringLiteral("Наименований: 2, строк в маршрутном листе: 3")})
         EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n"
                                             << shownPages[0].toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("1 Батон 3 2 30,15")) ||
@@ -189,6 +191,35 @@ TEST_F(SummariesTest, ShiftTotalsRightAfterALoadCoverEveryTransportInDisplayOrde
                                           << shownPages[0].toStdString();
 }
 
+// The transport summary names the transport and shift of the route sheet's rows, the shift
+// summary the shift of the loaded orders; a transport without orders names neither.
+TEST_F(SummariesTest, SummariesNameTheTransportAndShiftTheirOrdersCarry) {
+    tab().DateEdit3->setDate(QDate::fromString(kDate, Qt::ISODate));
+    tab().SpinEdit1->setValue(2);
+    dlg.answers.push_back(true);
+    tab().SpeedButton1->click();
+    dlg.answers.push_back(true);
+    tab().SpeedButton2->click();
+    storeOrders();
+    const QString date = tab().DateEdit3->text();
+
+    makeSummaries();
+    const QString shift2 = QStringLiteral("на %1, смена 2").arg(date);
+    EXPECT_TRUE(squeezedLines(shownPages[0]).contains(shift2)) << shownPages[0].toStdString();
+    EXPECT_TRUE(squeezedLines(shownPages[0]).contains(QStringLiteral("Транспорт: Газель")));
+    EXPECT_TRUE(squeezedLines(shownPages[2]).contains(shift2)) << shownPages[2].toStdString();
+
+    shownPages.clear();
+    ASSERT_TRUE(form->db.SqlTRANSPORT.locate(QStringLiteral("_ID"), kamaz));
+    expectPreview();
+    expectPreview();
+    tab().SpeedButton3->click();
+    ASSERT_EQ(shownPages.size(), 2);
+    const QStringList summary = squeezedLines(shownPages[0]);
+    EXPECT_TRUE(summary.contains(QStringLiteral("на ") + date)) << shownPages[0].toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Транспорт:")));
+}
+
 // The papers list the orders of the loaded grid's date and name that date, whatever the date box
 // shows when they are pressed.
 TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
@@ -206,10 +237,10 @@ TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
     makeSummaries();
 
     const QString expected[][2] = {
-        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 3,1 2 30,48")},
+        {QStringLiteral("на %1, смена 1").arg(loaded), QStringLiteral("Итого: 3,1 2 30,48")},
         {QStringLiteral("на %1, смена 1").arg(loaded),
          QStringLiteral("Всего по листу: 3,1 2 30,48")},
-        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 10,1 0 100,83")},
+        {QStringLiteral("на %1, смена 1").arg(loaded), QStringLiteral("Итого: 10,1 0 100,83")},
     };
     for (int page = 0; page < 3; ++page) {
         const QStringList lines = squeezedLines(shownPages[page]);
@@ -432,7 +463,7 @@ TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
          {"ТОВАРНАЯ НАКЛАДНАЯ 41", "Грузоотправитель ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
           "Грузополучатель Береза", "Поставщик ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
           "Плательщик Береза", "0330212", "Всего по накладной 5,5 X 38,48 X - 38,48",
-          "и содержит 2 порядковых номеров записей", "Тридцать восемь рублей 48 копеек"})
+          "и содержит два порядковых номеров записей", "Тридцать восемь рублей 48 копеек"})
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(part))) << part << "\n"
                                                                          << text.toStdString();
     EXPECT_TRUE(text.contains(date));

@@ -31,10 +31,12 @@ int printOrder(BandKind kind) {
             return 4;
         case BandKind::GroupFooter:
             return 5;
-        case BandKind::ReportSummary:
+        case BandKind::ColumnFooter:
             return 6;
-        case BandKind::PageFooter:
+        case BandKind::ReportSummary:
             return 7;
+        case BandKind::PageFooter:
+            return 8;
     }
     return 4;
 }
@@ -108,6 +110,8 @@ QString bandCaption(BandKind kind) {
             return QStringLiteral("Подвал группы");
         case BandKind::ReportSummary:
             return QStringLiteral("Итог отчёта");
+        case BandKind::ColumnFooter:
+            return QStringLiteral("Подвал колонок");
         case BandKind::PageFooter:
             return QStringLiteral("Нижний колонтитул");
     }

@@ -78,14 +78,18 @@ TEST(ReportLayout, PagesBreakAtTheExactRowWithHeadersAndFootersOnEach) {
     EXPECT_GT(p2.indexOf(QStringLiteral("Страница 2")), p2.indexOf(QStringLiteral("Строка 46")));
 }
 
-TEST(ReportLayout, SummaryThatDoesNotFitGoesToANewPageAndEmptyDataStillPrints) {
+// The summary is never alone on a page: when it does not fit under the last row, that row goes
+// with it.
+TEST(ReportLayout, SummaryThatDoesNotFitTakesTheLastRowAlongAndEmptyDataStillPrints) {
     QTemporaryDir dir;
     TableSource full = quantities(46);  // pages 1 and 2 exactly full
     QStringList pages = preparedPages(kPaged, &full, dir);
     ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(hasLine(pages[1], QStringLiteral("Строка 45")));
+    EXPECT_FALSE(hasLine(pages[1], QStringLiteral("Строка 46")));
+    EXPECT_TRUE(hasLine(pages[2], QStringLiteral("Строка 46")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Итого 108,1 в 46 строках")));
-    EXPECT_FALSE(pages[2].contains(QStringLiteral("Строка")));
-    EXPECT_TRUE(pages[2].contains(QStringLiteral("Страница 3 из 3, по странице 0")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Страница 3 из 3, по странице 4,6")));
 
     TableSource empty = quantities(0);
     pages = preparedPages(kPaged, &empty, dir);

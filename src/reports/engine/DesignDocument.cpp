@@ -466,6 +466,16 @@ void DesignDocument::setBandField(int bandIndex, const QString& field) {
     });
 }
 
+void DesignDocument::setBandStretch(int bandIndex, bool on) {
+    edit(QStringLiteral("Растяжение полосы"), NoMerge,
+         [&](State& s) { s.t.bands.at(size_t(bandIndex)).stretch = on; });
+}
+
+void DesignDocument::setBandRepeat(int bandIndex, bool on) {
+    edit(QStringLiteral("Повтор заголовка группы"), NoMerge,
+         [&](State& s) { s.t.bands.at(size_t(bandIndex)).repeat = on; });
+}
+
 void DesignDocument::setPage(const PageSettings& page) {
     PageSettings p = page;
     p.left = length(p.left);

@@ -247,9 +247,9 @@ class Parser {
             Op op;
             size_t arity;
         };
-        static const Function functions[] = {
-            {"SUM", Op::Sum, 1},      {"COUNT", Op::Count, 0},       {"FORMAT", Op::Format, 2},
-            {"WORDS", Op::Words, 1},  {"NUMWORDS", Op::NumWords, 1}, {"IF", Op::If, 3}};
+        static const Function functions[] = {{"SUM", Op::Sum, 1},           {"COUNT", Op::Count, 0},
+                                             {"FORMAT", Op::Format, 2},     {"WORDS", Op::Words, 1},
+                                             {"NUMWORDS", Op::NumWords, 1}, {"IF", Op::If, 3}};
         for (const Function& f : functions) {
             if (upper != QLatin1String(f.name)) continue;
             if (args.size() != f.arity)

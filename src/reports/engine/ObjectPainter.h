@@ -26,8 +26,7 @@ void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, con
 double neededHeight(const ReportObject& o, const QString& text, const QFont& font);
 // Where the lines of `text` stand when the object is drawn in `box` (mm); beyond the box, less
 // the space kept at its sides, is what the box cuts off.
-QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text,
-                  const QFont& font);
+QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text, const QFont& font);
 // The part of a text object's box that shows its text (mm).
 QRectF textArea(const ReportObject& o, const QRectF& box);
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr quint32 kMagic = 0x4b525052;  // "KRPR"
-constexpr quint16 kFileVersion = 2;  // 2: items keep how a stretched band moved them
+constexpr quint16 kFileVersion = 2;     // 2: items keep how a stretched band moved them
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 // The fewest bytes a page and an item take: the item count; the object, the top and a text, and
 // from version 2 the shift and the growth.

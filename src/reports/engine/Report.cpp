@@ -32,8 +32,8 @@ struct Instance {
     double height = 0;
     int row = -1;  // the row whose fields the band shows; -1 for none
     int from = 0, to = 0;
-    bool pageScope = false;  // aggregates over the page's rows, known when the page is done
-    bool continued = false;  // a group header printed again on a page its group runs on to
+    bool pageScope = false;   // aggregates over the page's rows, known when the page is done
+    bool continued = false;   // a group header printed again on a page its group runs on to
     std::vector<Move> moves;  // per object of a band that stretched; empty otherwise
 };
 

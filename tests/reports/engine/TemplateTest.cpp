@@ -97,7 +97,8 @@ TEST(ReportTemplate, MalformedFilesNameTheFileAndTheLine) {
         {"<report version=\"1\">\n\n<band type=\"footer\" height=\"5\"/></report>",
          "строка 3: type=\"footer\": ожидается одно из: reportTitle, pageHeader, columnHeader, "
          "masterData, groupHeader, groupFooter, reportSummary, columnFooter, pageFooter"},
-        {"<report version=\"1\">\n<band type=\"columnFooter\" height=\"5\" stretch=\"true\"/></report>",
+        {"<report version=\"1\">\n<band type=\"columnFooter\" height=\"5\" "
+         "stretch=\"true\"/></report>",
          "строка 2: полоса этого типа не растягивается"},
         {"<report version=\"1\"><band type=\"masterData\" height=\"5\" stretch=\"yes\"/></report>",
          "строка 1: stretch=\"yes\": ожидается true или false"},

@@ -471,7 +471,27 @@ TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
     EXPECT_TRUE(lines.contains(first)) << text.toStdString();
 }
 
-// A long invoice runs on: the table header on every page, the totals after the last line.
+// A recipient whose orders run on to the next page of the route sheet has its name repeated there;
+// the page with the sheet's total also holds rows.
+TEST_F(SummariesTest, RouteSheetRepeatsARecipientRunningOnAndKeepsItsTotalWithRows) {
+    loadAndWrite();
+    for (int i = 0; i < 50; ++i) order(gazel, bereza, baton, "1", "2", "2");
+    expectPreview();
+    expectPreview();
+    tab().SpeedButton3->click();
+    ASSERT_EQ(shownPages.size(), 3);  // the transport summary, then the route sheet's two pages
+    const QStringList first = squeezedLines(shownPages[1]);
+    const QStringList second = squeezedLines(shownPages[2]);
+    EXPECT_TRUE(first.contains(QStringLiteral("Береза")));
+    const QRegularExpression row(QStringLiteral("^\\d+ Батон 1 0 2,00 2,00$"));
+    EXPECT_LT(second.indexOf(QStringLiteral("Береза (продолжение)")), second.indexOf(row))
+        << shownPages[2].toStdString();
+    EXPECT_LT(second.indexOf(row), second.indexOf(QStringLiteral("Всего по листу: 50 0 100,00")));
+    EXPECT_FALSE(shownPages[1].contains(QStringLiteral("продолжение")));
+}
+
+// A long invoice runs on: the table header and the page's totals on every page, the note's totals
+// after the last line.
 TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
     for (int i = 0; i < 33; ++i) order(gazel, bereza, baton, "1", "2", "2");
     load();
@@ -485,6 +505,20 @@ TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
             << pages[p].toStdString();
         EXPECT_TRUE(pages[p].simplified().contains(QStringLiteral("страница %1 из 2").arg(p + 1)));
     }
+    // Each page totals its own lines under the last of them, then the note its whole.
+    const QRegularExpression line(QStringLiteral("^\\d+ Батон %1 ").arg(baton));
+    int lines = 0;
+    for (const QString& page : pages) {
+        int onPage = 0;
+        for (const QString& text : squeezedLines(page)) onPage += line.match(text).hasMatch();
+        EXPECT_GT(onPage, 0);
+        EXPECT_TRUE(squeezedLines(page).contains(
+            QStringLiteral("Итого %1 X %2,00 X - %2,00").arg(onPage).arg(2 * onPage)))
+            << page.toStdString();
+        lines += onPage;
+    }
+    EXPECT_EQ(lines, 33);
     EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Всего по накладной 33 X 66,00")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("тридцать три")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Шестьдесят шесть рублей 00 копеек")));
 }

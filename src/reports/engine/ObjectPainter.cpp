@@ -88,17 +88,38 @@ double linesTop(const ReportObject& o, double depth, double height) {
     return 0;
 }
 
+// The rectangle the laid out lines cover.
+QRectF linesRect(const QTextLayout& layout) {
+    QRectF lines;
+    for (int i = 0; i < layout.lineCount(); ++i) lines |= layout.lineAt(i).naturalTextRect();
+    return lines;
+}
+
 void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text,
               const QFont& font) {
     const double pad = kTextPadding * kUnit;
+    if (o.rotation == 0 && !o.wrap) {
+        // The painter lays a text that does not wrap out the same way, and faster.
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(r.adjusted(pad, 0, -pad, 0), int(o.align), text);
+        return;
+    }
     const TextFrame f = textFrame(o, r);
     QTextLayout layout(layoutText(text), font);
-    const double height = layOut(layout, o, f.length - 2 * pad);
+    const QPointF start(pad, linesTop(o, f.depth, layOut(layout, o, f.length - 2 * pad)));
+    const QRectF area(pad, 0, f.length - 2 * pad, f.depth);
+    // Only a text that reaches beyond its box is clipped: a clip costs much on paper.
+    const bool clip = !area.contains(linesRect(layout).translated(start));
+    painter.setPen(Qt::black);
+    if (o.rotation == 0 && !clip) {
+        layout.draw(&painter, r.topLeft() + start);
+        return;
+    }
     painter.save();
     painter.setTransform(f.toPage, true);
-    painter.setClipRect(QRectF(pad, 0, f.length - 2 * pad, f.depth), Qt::IntersectClip);
-    painter.setPen(Qt::black);
-    layout.draw(&painter, QPointF(pad, linesTop(o, f.depth, height)));
+    if (clip) painter.setClipRect(area, Qt::IntersectClip);
+    layout.draw(&painter, start);
     painter.restore();
 }
 
@@ -150,10 +171,8 @@ QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text,
     const TextFrame f = textFrame(o, units(box));
     QTextLayout layout(layoutText(text), font);
     const double height = layOut(layout, o, f.length - 2 * pad);
-    QRectF lines;
-    for (int i = 0; i < layout.lineCount(); ++i) lines |= layout.lineAt(i).naturalTextRect();
-    lines.translate(pad, linesTop(o, f.depth, height));
-    const QRectF r = f.toPage.mapRect(lines);
+    const QRectF r =
+        f.toPage.mapRect(linesRect(layout).translated(pad, linesTop(o, f.depth, height)));
     return QRectF(r.x() / kUnit, r.y() / kUnit, r.width() / kUnit, r.height() / kUnit);
 }
 

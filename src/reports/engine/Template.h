@@ -26,7 +26,7 @@ inline bool isGroupBand(BandKind kind) {
     return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
 }
 
-// The bands printed at fixed places of every page, whose height never changes.
+// The headers and footers of every page, whose height never changes.
 inline bool isPageBand(BandKind kind) {
     return kind == BandKind::PageHeader || kind == BandKind::ColumnHeader ||
            kind == BandKind::ColumnFooter || kind == BandKind::PageFooter;

@@ -26,6 +26,7 @@ class Rows final : public EvalContext {
     int page() override { return 2; }
     int pages() override { return 3; }
     int line() override { return row_ + 1; }
+    bool continued() override { return row_ == 1; }
     Decimal sum(const Node& argument) override {
         Decimal total;
         for (row_ = 0; row_ < kRows; ++row_) total = total + toNumber(evaluate(argument, *this));

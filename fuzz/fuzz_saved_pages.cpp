@@ -19,7 +19,8 @@ bool samePages(const PreparedReport& a, const PreparedReport& b) {
         const auto& y = b.pages()[size_t(p)].items;
         if (x.size() != y.size()) return false;
         for (size_t i = 0; i < x.size(); ++i)
-            if (x[i].object != y[i].object || x[i].top != y[i].top || x[i].text != y[i].text)
+            if (x[i].object != y[i].object || x[i].top != y[i].top || x[i].text != y[i].text ||
+                x[i].shift != y[i].shift || x[i].grow != y[i].grow)
                 return false;
     }
     return true;

@@ -31,10 +31,12 @@ int printOrder(BandKind kind) {
             return 4;
         case BandKind::GroupFooter:
             return 5;
-        case BandKind::ReportSummary:
+        case BandKind::ColumnFooter:
             return 6;
-        case BandKind::PageFooter:
+        case BandKind::ReportSummary:
             return 7;
+        case BandKind::PageFooter:
+            return 8;
     }
     return 4;
 }
@@ -108,6 +110,8 @@ QString bandCaption(BandKind kind) {
             return QStringLiteral("Подвал группы");
         case BandKind::ReportSummary:
             return QStringLiteral("Итог отчёта");
+        case BandKind::ColumnFooter:
+            return QStringLiteral("Подвал колонок");
         case BandKind::PageFooter:
             return QStringLiteral("Нижний колонтитул");
     }
@@ -460,6 +464,16 @@ void DesignDocument::setBandField(int bandIndex, const QString& field) {
             if (footer.kind == BandKind::GroupFooter && footer.field == old)
                 footer.field = expression;
     });
+}
+
+void DesignDocument::setBandStretch(int bandIndex, bool on) {
+    edit(QStringLiteral("Растяжение полосы"), NoMerge,
+         [&](State& s) { s.t.bands.at(size_t(bandIndex)).stretch = on; });
+}
+
+void DesignDocument::setBandRepeat(int bandIndex, bool on) {
+    edit(QStringLiteral("Повтор заголовка группы"), NoMerge,
+         [&](State& s) { s.t.bands.at(size_t(bandIndex)).repeat = on; });
 }
 
 void DesignDocument::setPage(const PageSettings& page) {

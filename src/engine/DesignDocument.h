@@ -92,12 +92,16 @@ class DesignDocument : public QObject {
     void paste(int band, const QByteArray& data);
 
     // Bands. A new band goes where its kind prints: title, page header, column header, group
-    // headers (a new one innermost), master data, group footers (a new one innermost),
-    // summary, page footer. Group bands need the expression of their group.
+    // headers (a new one innermost), master data, group footers (a new one innermost), column
+    // footer, summary, page footer. Group bands need the expression of their group.
     void addBand(BandKind kind, const QString& field = QString());
     void removeBand(int band);
     void setBandHeight(int band, double height, bool merge = false);
     void setBandField(int band, const QString& field);
+    // Whether a band stretches to its wrapping texts (not a page band) and a group header is
+    // printed again on a page its group runs on to; ReportError for what the format refuses.
+    void setBandStretch(int band, bool on);
+    void setBandRepeat(int band, bool on);
     // ReportError when the margins leave no room on the paper.
     void setPage(const PageSettings& page);
 

@@ -12,6 +12,7 @@ struct Node {
         Page,
         Pages,
         Line,
+        Continued,
         Neg,
         Chain,  // args[0], then each further arg applied by its step in turn
         Add,
@@ -22,6 +23,8 @@ struct Node {
         Count,
         Format,
         Words,
+        NumWords,
+        If,
     };
     Op op = Op::Number;
     Decimal number;
@@ -209,6 +212,7 @@ class Parser {
         if (name == QLatin1String("PAGE")) return makeNode(Op::Page);
         if (name == QLatin1String("PAGES")) return makeNode(Op::Pages);
         if (name == QLatin1String("LINE")) return makeNode(Op::Line);
+        if (name == QLatin1String("CONTINUED")) return makeNode(Op::Continued);
         auto n = makeNode(Op::Variable);
         n->text = name;
         return n;
@@ -243,10 +247,9 @@ class Parser {
             Op op;
             size_t arity;
         };
-        static const Function functions[] = {{"SUM", Op::Sum, 1},
-                                             {"COUNT", Op::Count, 0},
-                                             {"FORMAT", Op::Format, 2},
-                                             {"WORDS", Op::Words, 1}};
+        static const Function functions[] = {{"SUM", Op::Sum, 1},           {"COUNT", Op::Count, 0},
+                                             {"FORMAT", Op::Format, 2},     {"WORDS", Op::Words, 1},
+                                             {"NUMWORDS", Op::NumWords, 1}, {"IF", Op::If, 3}};
         for (const Function& f : functions) {
             if (upper != QLatin1String(f.name)) continue;
             if (args.size() != f.arity)
@@ -319,6 +322,13 @@ Cell applied(Op op, Decimal a, Decimal b) {
     return q ? Cell(*q) : Cell();
 }
 
+// A condition: a number other than 0, a text with more than blanks.
+bool isTrue(const Cell& c) {
+    if (const Decimal* d = std::get_if<Decimal>(&c)) return d->units() != 0;
+    if (const QString* t = std::get_if<QString>(&c)) return !t->trimmed().isEmpty();
+    return false;
+}
+
 Cell eval(const Node& n, EvalContext& context) {
     const auto arg = [&](size_t i) { return eval(*n.args[i], context); };
     const auto num = [&](size_t i) { return toNumber(arg(i)); };
@@ -337,6 +347,8 @@ Cell eval(const Node& n, EvalContext& context) {
             return Decimal::fromInt(context.pages());
         case Op::Line:
             return Decimal::fromInt(context.line());
+        case Op::Continued:
+            return Decimal::fromInt(context.continued() ? 1 : 0);
         case Op::Neg:
             return -num(0);
         case Op::Chain: {
@@ -363,6 +375,10 @@ Cell eval(const Node& n, EvalContext& context) {
         }
         case Op::Words:
             return amountInWords(num(0));
+        case Op::NumWords:
+            return wholeInWords(num(0));
+        case Op::If:
+            return arg(isTrue(arg(0)) ? 1 : 2);
     }
     return {};
 }

@@ -13,11 +13,14 @@
 //   SqlZAKAZ."FKOLVO"          a field of the report's data source
 //   nakl                       a report variable, asked of the value callback
 //   PAGE  PAGES  LINE          page number, page count, number of the master row
+//   CONTINUED                  1 in a group header printed again on the next page, else 0
 //   12,5  'text'               literals
 //   + - * / ( )                arithmetic on numbers
 //   SUM(x)  COUNT()            over the master rows of the band's scope
 //   FORMAT(x, '# ##0.00')      a number in a format
 //   WORDS(x)                   an amount of money in Russian words
+//   NUMWORDS(x)                a whole number in Russian words
+//   IF(c, a, b)                a when c is a number other than 0 or a text not empty, else b
 
 // What one expression may hold; compiling refuses more. Evaluation recurses no deeper than the
 // nesting, as a run of + and - (or * and /) is one step of it.
@@ -44,6 +47,8 @@ class EvalContext {
     virtual int page() = 0;
     virtual int pages() = 0;
     virtual int line() = 0;
+    // Whether the band is a group header printed again on a page its group runs on to.
+    virtual bool continued() = 0;
     // Over the master rows of the current scope.
     virtual Decimal sum(const Node& argument) = 0;
     virtual int count() = 0;

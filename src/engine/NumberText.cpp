@@ -69,6 +69,32 @@ QString plural(int64_t n, const char* one, const char* few, const char* many) {
     return QString::fromUtf8(many);
 }
 
+// The words of a whole number (masculine), after "минус" when negative.
+QStringList wholeWords(int64_t magnitude, bool negative) {
+    struct Scale {
+        int64_t size;
+        bool feminine;
+        const char *one, *few, *many;
+    };
+    static const Scale scales[] = {
+        {1000000000000LL, false, "триллион", "триллиона", "триллионов"},
+        {1000000000LL, false, "миллиард", "миллиарда", "миллиардов"},
+        {1000000LL, false, "миллион", "миллиона", "миллионов"},
+        {1000LL, true, "тысяча", "тысячи", "тысяч"},
+    };
+    QStringList words;
+    if (negative) words << QStringLiteral("минус");
+    if (magnitude == 0) words << QStringLiteral("ноль");
+    for (const Scale& s : scales) {
+        const int part = int(magnitude / s.size);
+        if (part == 0) continue;
+        words << hundredsInWords(part, s.feminine) << plural(part, s.one, s.few, s.many);
+        magnitude %= s.size;
+    }
+    if (magnitude) words << hundredsInWords(int(magnitude), false);
+    return words;
+}
+
 }  // namespace
 
 Decimal multiply(Decimal a, Decimal b) {
@@ -122,34 +148,17 @@ QString amountInWords(Decimal amount) {
     const __int128 kopecksTotal = divRoundHalfEven(amount.units(), 100);
     const bool negative = kopecksTotal < 0;
     const int64_t magnitude = int64_t(negative ? -kopecksTotal : kopecksTotal);
-    int64_t rubles = magnitude / 100;
     const int kopecks = int(magnitude % 100);
-
-    struct Scale {
-        int64_t size;
-        bool feminine;
-        const char *one, *few, *many;
-    };
-    static const Scale scales[] = {
-        {1000000000000LL, false, "триллион", "триллиона", "триллионов"},
-        {1000000000LL, false, "миллиард", "миллиарда", "миллиардов"},
-        {1000000LL, false, "миллион", "миллиона", "миллионов"},
-        {1000LL, true, "тысяча", "тысячи", "тысяч"},
-    };
-    QStringList words;
-    if (negative) words << QStringLiteral("минус");
-    if (rubles == 0) words << QStringLiteral("ноль");
-    for (const Scale& s : scales) {
-        const int part = int(rubles / s.size);
-        if (part == 0) continue;
-        words << hundredsInWords(part, s.feminine) << plural(part, s.one, s.few, s.many);
-        rubles %= s.size;
-    }
-    if (rubles) words << hundredsInWords(int(rubles), false);
+    QStringList words = wholeWords(magnitude / 100, negative);
     words << plural(magnitude / 100, "рубль", "рубля", "рублей");
     words << QString::number(kopecks).rightJustified(2, QLatin1Char('0'))
           << plural(kopecks, "копейка", "копейки", "копеек");
     QString text = words.join(QLatin1Char(' '));
     text[0] = text[0].toUpper();
     return text;
+}
+
+QString wholeInWords(Decimal value) {
+    const int64_t whole = value.units() / Decimal::kScale;
+    return wholeWords(whole < 0 ? -whole : whole, whole < 0).join(QLatin1Char(' '));
 }

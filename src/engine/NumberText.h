@@ -19,3 +19,5 @@ QString formatNumber(Decimal value, const QString& pattern);
 
 // An amount of money in Russian words, kopecks in digits: "Сто двадцать один рубль 05 копеек".
 QString amountInWords(Decimal amount);
+// The whole part of a number in Russian words, masculine: "тридцать два", "ноль".
+QString wholeInWords(Decimal value);

@@ -1,11 +1,14 @@
 #include "engine/ObjectPainter.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr double kUnit = 100;         // drawing units per millimetre
 constexpr double kTextPadding = 0.5;  // mm between a text and the sides of its box
+constexpr double kTextMargin = 0.75;  // mm a text that needs more height keeps above and below
 
 QRectF units(const QRectF& mm) {
     return QRectF(mm.x() * kUnit, mm.y() * kUnit, mm.width() * kUnit, mm.height() * kUnit);
@@ -31,20 +34,93 @@ void drawFrame(QPainter& painter, const ReportObject& o, const QRectF& r) {
     if (o.frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text) {
-    const int flags = int(o.align) | (o.wrap ? Qt::TextWordWrap : 0);
-    const double pad = kTextPadding * kUnit;
-    painter.setPen(Qt::black);
+// A text object's box seen along its text: where the text starts and turns, how long its lines
+// may be and the room across them (drawing units).
+struct TextFrame {
+    QTransform toPage;
+    double length = 0;
+    double depth = 0;
+};
+
+TextFrame textFrame(const ReportObject& o, const QRectF& r) {
+    TextFrame f;
     if (o.rotation == 90) {
-        painter.save();
-        painter.translate(r.bottomLeft());
-        painter.rotate(-90);
-        painter.drawText(QRectF(0, 0, r.height(), r.width()).adjusted(pad, 0, -pad, 0), flags,
-                         text);
-        painter.restore();
+        f.toPage.translate(r.left(), r.bottom());
+        f.toPage.rotate(-90);
+        f.length = r.height();
+        f.depth = r.width();
     } else {
-        painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
+        f.toPage.translate(r.left(), r.top());
+        f.length = r.width();
+        f.depth = r.height();
     }
+    return f;
+}
+
+// Lays the text out in lines no longer than `width`, from (0, 0) down; returns their height.
+double layOut(QTextLayout& layout, const ReportObject& o, double width) {
+    QTextOption option(o.align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(o.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 0.0));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+// The text with its line ends as the layout takes them.
+QString layoutText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return t;
+}
+
+// How far down the lines start in the room across them.
+double linesTop(const ReportObject& o, double depth, double height) {
+    if (o.align & Qt::AlignBottom) return depth - height;
+    if (o.align & Qt::AlignVCenter) return (depth - height) / 2;
+    return 0;
+}
+
+// The rectangle the laid out lines cover.
+QRectF linesRect(const QTextLayout& layout) {
+    QRectF lines;
+    for (int i = 0; i < layout.lineCount(); ++i) lines |= layout.lineAt(i).naturalTextRect();
+    return lines;
+}
+
+void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text,
+              const QFont& font) {
+    const double pad = kTextPadding * kUnit;
+    if (o.rotation == 0 && !o.wrap) {
+        // The painter lays a text that does not wrap out the same way, and faster.
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(r.adjusted(pad, 0, -pad, 0), int(o.align), text);
+        return;
+    }
+    const TextFrame f = textFrame(o, r);
+    QTextLayout layout(layoutText(text), font);
+    const QPointF start(pad, linesTop(o, f.depth, layOut(layout, o, f.length - 2 * pad)));
+    const QRectF area(pad, 0, f.length - 2 * pad, f.depth);
+    // Only a text that reaches beyond its box is clipped: a clip costs much on paper.
+    const bool clip = !area.contains(linesRect(layout).translated(start));
+    painter.setPen(Qt::black);
+    if (o.rotation == 0 && !clip) {
+        layout.draw(&painter, r.topLeft() + start);
+        return;
+    }
+    painter.save();
+    painter.setTransform(f.toPage, true);
+    if (clip) painter.setClipRect(area, Qt::IntersectClip);
+    layout.draw(&painter, start);
+    painter.restore();
 }
 
 }  // namespace
@@ -74,12 +150,35 @@ void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, con
             if (o.fill.isValid()) painter.fillRect(r, o.fill);
             if (highlight.isValid()) painter.fillRect(r, highlight);
             if (!text.isEmpty()) {
-                painter.setFont(font);
-                drawText(painter, o, r, text);
+                drawText(painter, o, r, text, font);
             }
             drawFrame(painter, o, r);
             break;
     }
+}
+
+double neededHeight(const ReportObject& o, const QString& text, const QFont& font) {
+    if (text.isEmpty()) return 0;
+    if (o.rotation != 0) return o.height;
+    QTextLayout layout(layoutText(text), font);
+    return layOut(layout, o, (o.width - 2 * kTextPadding) * kUnit) / kUnit + 2 * kTextMargin;
+}
+
+QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text,
+                  const QFont& font) {
+    if (text.isEmpty()) return {};
+    const double pad = kTextPadding * kUnit;
+    const TextFrame f = textFrame(o, units(box));
+    QTextLayout layout(layoutText(text), font);
+    const double height = layOut(layout, o, f.length - 2 * pad);
+    const QRectF r =
+        f.toPage.mapRect(linesRect(layout).translated(pad, linesTop(o, f.depth, height)));
+    return QRectF(r.x() / kUnit, r.y() / kUnit, r.width() / kUnit, r.height() / kUnit);
+}
+
+QRectF textArea(const ReportObject& o, const QRectF& box) {
+    return o.rotation == 90 ? box.adjusted(0, kTextPadding, 0, -kTextPadding)
+                            : box.adjusted(kTextPadding, 0, -kTextPadding, 0);
 }
 
 void scaleToHundredthsOfMm(QPainter& painter, double dpiX, double dpiY) {

@@ -20,5 +20,15 @@ QFont objectFont(const ReportObject& o);
 void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, const QString& text,
                 const QFont& font, const QColor& highlight = QColor());
 
+// The height (mm) a text object needs to show `text` whole in the width of its box: its lines,
+// broken at word ends (and within a word longer than a line) when it wraps, and the space kept
+// above and below them. A text turned by 90 degrees needs the height it has.
+double neededHeight(const ReportObject& o, const QString& text, const QFont& font);
+// Where the lines of `text` stand when the object is drawn in `box` (mm); beyond the box, less
+// the space kept at its sides, is what the box cuts off.
+QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text, const QFont& font);
+// The part of a text object's box that shows its text (mm).
+QRectF textArea(const ReportObject& o, const QRectF& box);
+
 // Scales a painter on a device of the given resolution to hundredths of a millimetre.
 void scaleToHundredthsOfMm(QPainter& painter, double dpiX, double dpiY);

@@ -15,11 +15,13 @@
 namespace {
 
 constexpr quint32 kMagic = 0x4b525052;  // "KRPR"
-constexpr quint16 kFileVersion = 1;
+constexpr quint16 kFileVersion = 2;     // 2: items keep how a stretched band moved them
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-// The fewest bytes a page and an item take: the item count; the object, the top and a text.
+// The fewest bytes a page and an item take: the item count; the object, the top and a text, and
+// from version 2 the shift and the growth.
 constexpr qint64 kPageBytes = 4;
 constexpr qint64 kItemBytes = 4 + 8 + 4;
+constexpr qint64 kStretchBytes = 8 + 8;
 const QColor kHighlight(255, 230, 0, 160);
 
 [[noreturn]] void notAReport(const QString& path) {
@@ -36,7 +38,8 @@ PreparedReport::PreparedReport(Template t, QString title)
 
 QRectF PreparedReport::itemRect(const PlacedObject& item) const {
     const ReportObject& o = objects_[size_t(item.object)];
-    return QRectF(template_.page.left + o.x, item.top + o.y, o.width, o.height);
+    return QRectF(template_.page.left + o.x, item.top + o.y + item.shift, o.width,
+                  o.height + item.grow);
 }
 
 const QFont& PreparedReport::font(int object) const {
@@ -101,7 +104,7 @@ void PreparedReport::save(const QString& path) const {
     for (const PreparedPage& p : pages_) {
         out << quint32(p.items.size());
         for (const PlacedObject& item : p.items)
-            out << qint32(item.object) << item.top << item.text;
+            out << qint32(item.object) << item.top << item.text << item.shift << item.grow;
     }
     const QString failure = out.status() == QDataStream::Ok ? writeWholeFile(path, bytes)
                                                             : QStringLiteral("отчёт слишком велик");
@@ -121,7 +124,7 @@ PreparedReport PreparedReport::load(const QString& path) {
     QByteArray xml;
     in >> magic >> version;
     if (magic != kMagic) notAReport(path);
-    if (version != kFileVersion)
+    if (version < 1 || version > kFileVersion)
         throw ReportError(
             QStringLiteral("Файл «%1» сохранён в неизвестной версии %2").arg(path).arg(version));
     in >> title >> xml;
@@ -140,13 +143,16 @@ PreparedReport PreparedReport::load(const QString& path) {
     for (PreparedPage& p : report.pages_) {
         quint32 items = 0;
         in >> items;
-        bounded(items, kItemBytes);
+        bounded(items, kItemBytes + (version > 1 ? kStretchBytes : 0));
         p.items.resize(items);
         for (PlacedObject& item : p.items) {
             qint32 object = 0;
             in >> object >> item.top >> item.text;
+            if (version > 1) in >> item.shift >> item.grow;
             if (in.status() != QDataStream::Ok || object < 0 ||
                 size_t(object) >= report.objects_.size() || !std::isfinite(item.top) ||
+                !(item.shift >= 0 && std::isfinite(item.shift)) ||
+                !(item.grow >= 0 && std::isfinite(item.grow)) ||
                 item.text.size() > Template::kMaxTextLength)
                 notAReport(path);
             item.object = object;

@@ -12,12 +12,14 @@ class QPagedPaintDevice;
 class QPainter;
 
 // One object of a band as placed on a page: its band's top on the page (mm; bands start at the
-// left margin) and, for a text,
-// the text its expressions gave.
+// left margin), for a text the text its expressions gave, and how far a band that stretched
+// moved the object down and made it taller (mm).
 struct PlacedObject {
     int object = 0;  // index into PreparedReport::objects()
     double top = 0;
     QString text;
+    double shift = 0;
+    double grow = 0;
 };
 
 struct PreparedPage {
@@ -40,6 +42,8 @@ class PreparedReport {
     std::vector<PreparedPage>& pages() { return pages_; }
     // The place of an item on its page, mm.
     QRectF itemRect(const PlacedObject& item) const;
+    // The font of a text object, made once.
+    const QFont& font(int object) const;
 
     // Draws page `index` (from 0) with a painter in hundredths of a millimetre.
     void drawPage(QPainter& painter, int index, const PlacedObject* highlight = nullptr) const;
@@ -54,8 +58,6 @@ class PreparedReport {
     static PreparedReport load(const QString& path);
 
   private:
-    const QFont& font(int object) const;
-
     Template template_;
     QString title_;
     std::vector<ReportObject> objects_;  // the template's objects, band by band

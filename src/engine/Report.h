@@ -9,7 +9,8 @@
 
 // A report component: a template, the data source of its master band and the callback that
 // answers its variables. Preparing lays the bands out on pages (page breaks, headers and
-// footers on every page, groups, summary), knowing the page count before any text is made.
+// footers on every page, groups, summary, bands that stretch to their texts), knowing the page
+// count before any text is made.
 class Report {
   public:
     // Reads the template afresh, replacing the one held; ReportError naming the file.
@@ -20,6 +21,11 @@ class Report {
 
     void setDataSource(BandDataSource* source) { source_ = source; }
     BandDataSource* dataSource() const { return source_; }
+    // Sources besides the master band's whose fields a template may name; such a field reads
+    // the source's first row (nothing while it has none).
+    void setFieldSources(std::vector<BandDataSource*> sources) {
+        fieldSources_ = std::move(sources);
+    }
     void setVariableCallback(VariableCallback callback) { callback_ = std::move(callback); }
     void setTitle(const QString& title) { title_ = title; }
     const QString& title() const { return title_; }
@@ -41,6 +47,7 @@ class Report {
     Template template_;
     QString path_;  // of the template file, for messages
     BandDataSource* source_ = nullptr;
+    std::vector<BandDataSource*> fieldSources_;
     VariableCallback callback_;
     QString title_;
 };

@@ -27,7 +27,8 @@ const Named kBandKinds[] = {
     {"reportTitle", int(BandKind::ReportTitle)},     {"pageHeader", int(BandKind::PageHeader)},
     {"columnHeader", int(BandKind::ColumnHeader)},   {"masterData", int(BandKind::MasterData)},
     {"groupHeader", int(BandKind::GroupHeader)},     {"groupFooter", int(BandKind::GroupFooter)},
-    {"reportSummary", int(BandKind::ReportSummary)}, {"pageFooter", int(BandKind::PageFooter)},
+    {"reportSummary", int(BandKind::ReportSummary)}, {"columnFooter", int(BandKind::ColumnFooter)},
+    {"pageFooter", int(BandKind::PageFooter)},
 };
 const Named kObjectKinds[] = {{"text", int(ObjectKind::Text)},
                               {"line", int(ObjectKind::Line)},
@@ -198,11 +199,17 @@ class Reader {
     }
 
     Band band() {
-        const Element e(xml_, source_, {"type", "height", "field"});
+        const Element e(xml_, source_, {"type", "height", "field", "stretch", "repeat"});
         Band b;
         if (!e.text("type")) e.fail(QStringLiteral("нет атрибута type"));
         b.kind = BandKind(e.choice("type", kBandKinds, 0));
         b.height = e.length("height", 0, true);
+        b.stretch = e.flag("stretch");
+        if (b.stretch && isPageBand(b.kind))
+            e.fail(QStringLiteral("полоса этого типа не растягивается"));
+        b.repeat = e.flag("repeat");
+        if (b.repeat && b.kind != BandKind::GroupHeader)
+            e.fail(QStringLiteral("атрибут repeat бывает только у заголовка группы"));
         const bool group = isGroupBand(b.kind);
         b.field = e.text("field").value_or(QString());
         if (group != !b.field.isEmpty())
@@ -381,6 +388,8 @@ QByteArray templateXml(const Template& t) {
         w.writeAttribute(QStringLiteral("type"), QLatin1String(nameOf(kBandKinds, int(b.kind))));
         w.writeAttribute(QStringLiteral("height"), number(b.height));
         if (!b.field.isEmpty()) w.writeAttribute(QStringLiteral("field"), b.field);
+        if (b.stretch) w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("true"));
+        if (b.repeat) w.writeAttribute(QStringLiteral("repeat"), QStringLiteral("true"));
         for (const ReportObject& o : b.objects) {
             const bool text = o.kind == ObjectKind::Text;
             w.writeStartElement(QLatin1String(nameOf(kObjectKinds, int(o.kind))));

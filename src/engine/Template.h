@@ -17,12 +17,19 @@ enum class BandKind {
     GroupHeader,
     GroupFooter,
     ReportSummary,
+    ColumnFooter,
     PageFooter,
 };
 
 // Group headers and footers: the bands that name the expression of their group.
 inline bool isGroupBand(BandKind kind) {
     return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+}
+
+// The headers and footers of every page, whose height never changes.
+inline bool isPageBand(BandKind kind) {
+    return kind == BandKind::PageHeader || kind == BandKind::ColumnHeader ||
+           kind == BandKind::ColumnFooter || kind == BandKind::PageFooter;
 }
 
 enum class ObjectKind { Text, Line, Rect };
@@ -56,6 +63,11 @@ struct Band {
     double height = 0;
     QString field;  // group bands: the expression whose change starts a new group
     std::vector<ReportObject> objects;
+    // Grows to hold its wrapping texts: the objects below a text that grew move down, the objects
+    // that reach the band's lower edge grow with it. Not for the page bands.
+    bool stretch = false;
+    // Group headers: printed again at the top of a page that a group runs on to.
+    bool repeat = false;
 
     bool operator==(const Band&) const = default;
 };

@@ -29,6 +29,8 @@ Printing::Printing(AppContext& context)
         report->setDataSource(source);
         report->setVariableCallback(callback);
     }
+    // The summaries name the transport and shift that the order dataset's rows carry.
+    frReport2.setFieldSources({&frDBDataSet1});
 }
 
 QStringList Printing::variables() {

@@ -213,6 +213,34 @@ TEST_F(DesignerWindowTest, APanelChangeAppliesToEverySelectedObjectAsOneStep) {
     EXPECT_EQ(doc.undoStack().count(), 5);  // frame, format, fill, no fill, band height
 }
 
+// The band page ticks stretching for a band that may stretch and repeating for a group header;
+// each tick is a step of its own.
+TEST_F(DesignerWindowTest, BandsAreToldToStretchAndGroupHeadersToRepeat) {
+    doc.addBand(BandKind::GroupHeader, QStringLiteral("SqlZAKAZ.\"FMAGAZIND\""));
+    open();
+    auto* stretch = widget<QCheckBox>("bandStretch");
+    auto* repeat = widget<QCheckBox>("bandRepeat");
+    clickBand(0);  // the page header
+    EXPECT_FALSE(stretch->isEnabled());
+    EXPECT_FALSE(repeat->isEnabled());
+    clickBand(2);  // master data
+    EXPECT_TRUE(stretch->isEnabled());
+    EXPECT_FALSE(repeat->isEnabled());
+    tick(stretch);
+    EXPECT_TRUE(doc.band(2).stretch);
+    clickBand(1);  // the group header
+    EXPECT_FALSE(stretch->isChecked());
+    ASSERT_TRUE(repeat->isEnabled());
+    tick(repeat);
+    EXPECT_TRUE(doc.band(1).repeat);
+    EXPECT_FALSE(doc.band(1).stretch);
+    focusPage();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(doc.band(1).repeat);
+    EXPECT_FALSE(repeat->isChecked());
+    EXPECT_TRUE(doc.band(2).stretch);
+}
+
 TEST_F(DesignerWindowTest, ASaveThatFailsKeepsTheOldFileAndTheChanges) {
     const QByteArray before = readAll(path);
     QDir(dir.path()).mkdir(QStringLiteral("copy.lrf"));

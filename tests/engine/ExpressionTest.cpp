@@ -38,6 +38,12 @@ const Case kCases[] = {
     {"[WORDS(R.\"TEXTSUM\")]", "",
      "Один миллион двести тридцать четыре тысячи пятьсот шестьдесят семь рублей 80 копеек"},
     {"[words(ccs * 7)]", "", "Двадцать один рубль 00 копеек"},
+    {"[NUMWORDS(ccs)] записи, [numwords(R.\"TEXTSUM\")]", "",
+     "три записи, один миллион двести тридцать четыре тысячи пятьсот шестьдесят семь"},
+    {"[IF(R.\"QTY\", 'есть', 'нет')] [IF(0, 'есть', 'нет')] [IF(' ', 1, 2)] [IF(unknown, 1, 2)]",
+     "", "есть нет 2 2"},
+    {"[IF(0, R.\"NAME\" * 2, R.\"QTY\" * 2)]", "0.00", "5,00"},  // the other branch is not made
+    {"Шапка[IF(CONTINUED, ' (продолжение)', '')]", "", "Шапка"},
 };
 
 // Each case is a label and a text object on a line of its own, all in one band.
@@ -102,6 +108,7 @@ TEST(ReportExpressions, MalformedExpressionsAndNonNumbersAreClearErrors) {
         {"[(1]", "Ошибка в выражении [(1]: ожидается «)»"},
         {"Итог [SUM(1)", "Нет закрывающей скобки ] после «[SUM(1)»"},
         {"[MAX(1)]", "Ошибка в выражении [MAX(1)]: неизвестная функция MAX"},
+        {"[IF(1, 2)]", "Ошибка в выражении [IF(1, 2)]: IF принимает аргументов: 3"},
         {"[SUM(SUM(1))]", "Ошибка в выражении [SUM(SUM(1))]: SUM внутри SUM"},
         {"[FORMAT(1, 'x')]", "Ошибка в выражении [FORMAT(1, 'x')]: неверный формат числа"},
         {"[R.\"NAME\" 1]", "Ошибка в выражении [R.\"NAME\" 1]: лишний текст «1»"},
@@ -129,7 +136,7 @@ TEST(ReportExpressions, MalformedExpressionsAndNonNumbersAreClearErrors) {
     }
 }
 
-TEST(ReportExpressions, AmountsInRussianWords) {
+TEST(ReportExpressions, AmountsAndWholeNumbersInRussianWords) {
     const struct {
         qint64 kopecks;
         const char* words;
@@ -153,6 +160,23 @@ TEST(ReportExpressions, AmountsInRussianWords) {
     // Tenths of a kopeck round to the nearest kopeck, a half to the even one.
     EXPECT_EQ(amountInWords(Decimal::fromUnits(12345)), QStringLiteral("Один рубль 23 копейки"));
     EXPECT_EQ(amountInWords(Decimal::fromUnits(12350)), QStringLiteral("Один рубль 24 копейки"));
+
+    // Whole numbers, as counts of records are written: masculine, the fraction left out.
+    const struct {
+        qint64 units;
+        const char* words;
+    } numbers[] = {
+        {0, "ноль"},
+        {10000, "один"},
+        {29999, "два"},
+        {120000, "двенадцать"},
+        {210000, "двадцать один"},
+        {10000000, "одна тысяча"},
+        {22000000, "две тысячи двести"},
+        {-50000, "минус пять"},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(wholeInWords(Decimal::fromUnits(n.units)), QString::fromUtf8(n.words));
 }
 
 TEST(ReportExpressions, AlignmentRotationAndFramesPlaceTheText) {

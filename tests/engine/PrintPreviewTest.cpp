@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 
 #include "engine/EngineSupport.h"
 #include "engine/Report.h"
@@ -239,4 +240,54 @@ TEST_F(ThreePages, SavedPagesThatDoNotFitTheDiskSayWhyAndLeaveTheOldFile) {
     }
     EXPECT_EQ(readAll(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pages.krp"});
+}
+
+// Saved pages keep where a stretching band moved and grew its objects; pages saved before bands
+// stretched still load.
+TEST(SavedPages, KeepStretchedBandsAndReadTheFirstVersion) {
+    TableSource source(QStringLiteral("T"), {QStringLiteral("NAME")},
+                       {{"Хлеб зерновой с отрубями и семенами льна, нарезка, 0,5 кг"}});
+    Report report;
+    report.setTemplate(templateOf(QStringLiteral(R"(<report version="1">
+      <band type="masterData" height="6" stretch="true">
+        <text x="0" y="0" width="30" height="6" wrap="true">[T."NAME"]</text>
+        <text x="30" y="0" width="20" height="6" frame="all">шт.</text>
+      </band>
+    </report>)")));
+    report.setDataSource(&source);
+    const PreparedReport prepared = report.prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.krp"));
+    prepared.save(path);
+    const PreparedReport loaded = PreparedReport::load(path);
+    ASSERT_EQ(loaded.pageCount(), 1);
+    const auto& items = loaded.pages()[0].items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_GT(loaded.itemRect(items[1]).height(), 6);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(loaded.itemRect(items[i]), prepared.itemRect(prepared.pages()[0].items[i]));
+
+    QByteArray first;
+    QDataStream out(&first, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x4b525052) << quint16(1) << QStringLiteral("Лист")
+        << templateXml(report.reportTemplate()) << quint32(1) << quint32(1) << qint32(1)
+        << double(15) << QStringLiteral("шт.");
+    writeAll(path, first);
+    const PreparedReport old = PreparedReport::load(path);
+    ASSERT_EQ(old.pageCount(), 1);
+    EXPECT_EQ(old.itemRect(old.pages()[0].items[0]), QRectF(40, 15, 20, 6));
+
+    // A shift or growth that no band gives is refused.
+    for (const double bad : {-1.0, std::numeric_limits<double>::infinity()}) {
+        QByteArray wrong;
+        QDataStream w(&wrong, QIODevice::WriteOnly);
+        w.setVersion(QDataStream::Qt_6_0);
+        w << quint32(0x4b525052) << quint16(2) << QStringLiteral("Лист")
+          << templateXml(report.reportTemplate()) << quint32(1) << quint32(1) << qint32(1)
+          << double(15) << QStringLiteral("шт.") << double(0) << bad;
+        writeAll(path, wrong);
+        EXPECT_EQ(reportErrorOf([&] { PreparedReport::load(path); }),
+                  QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
+    }
 }

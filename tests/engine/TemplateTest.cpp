@@ -30,15 +30,18 @@ const char* const kCanonical = R"(<?xml version="1.0" encoding="UTF-8"?>
   <band type="columnHeader" height="5">
     <text x="0" y="0" width="20" height="5" align="right" valign="bottom" frame="all">Кол-во</text>
   </band>
-  <band type="groupHeader" height="6" field="SqlZAKAZ.&quot;FMAGAZIND&quot;">
-    <text x="0" y="0" width="100" height="6">[SqlZAKAZ.&quot;FMAGAZIND&quot;]</text>
+  <band type="groupHeader" height="6" field="SqlZAKAZ.&quot;FMAGAZIND&quot;" stretch="true" repeat="true">
+    <text x="0" y="0" width="100" height="6">[SqlZAKAZ.&quot;FMAGAZIND&quot;][IF(CONTINUED, ' (продолжение)', '')]</text>
   </band>
-  <band type="masterData" height="5">
+  <band type="masterData" height="5" stretch="true">
     <text x="0" y="0" width="20" height="5" format="0.###">[SqlZAKAZ.&quot;FKOLVO&quot;]</text>
   </band>
   <band type="groupFooter" height="6" field="SqlZAKAZ.&quot;FMAGAZIND&quot;"/>
   <band type="reportSummary" height="5">
-    <text x="0" y="0" width="100" height="5">[WORDS(SUM(SqlZAKAZ.&quot;FSUM&quot;))]</text>
+    <text x="0" y="0" width="100" height="5">[WORDS(SUM(SqlZAKAZ.&quot;FSUM&quot;))], [NUMWORDS(COUNT())]</text>
+  </band>
+  <band type="columnFooter" height="5">
+    <text x="0" y="0" width="20" height="5">[SUM(SqlZAKAZ.&quot;FKOLVO&quot;)]</text>
   </band>
   <band type="pageFooter" height="5">
     <text x="0" y="0" width="50" height="5">[PAGE] / [PAGES]</text>
@@ -57,13 +60,16 @@ TEST(ReportTemplate, RoundTripReadsWritesAndReadsBackIdentically) {
     file.close();
 
     const Template read = readTemplate(path);
-    ASSERT_EQ(read.bands.size(), 8u);
+    ASSERT_EQ(read.bands.size(), 9u);
     const ReportObject& title = read.bands[0].objects[0];
     EXPECT_EQ(title.align, Qt::AlignHCenter | Qt::AlignVCenter);
     EXPECT_EQ(title.frame, FrameLeft | FrameBottom);
     EXPECT_EQ(title.rotation, 90);
     EXPECT_EQ(title.text, QStringLiteral("Накладная № [nakl] <копия> & «всё»\nвторая строка"));
     EXPECT_EQ(read.bands[1].objects.size(), 0u);
+    EXPECT_TRUE(read.bands[3].stretch && read.bands[3].repeat && read.bands[4].stretch);
+    EXPECT_FALSE(read.bands[5].stretch || read.bands[5].repeat);
+    EXPECT_EQ(read.bands[7].kind, BandKind::ColumnFooter);
 
     const QString copy = dir.filePath(QStringLiteral("copy.lrf"));
     writeTemplate(read, copy);
@@ -90,7 +96,15 @@ TEST(ReportTemplate, MalformedFilesNameTheFileAndTheLine) {
         {"<repor version=\"1\"/>", "строка 1: ожидается элемент report"},
         {"<report version=\"1\">\n\n<band type=\"footer\" height=\"5\"/></report>",
          "строка 3: type=\"footer\": ожидается одно из: reportTitle, pageHeader, columnHeader, "
-         "masterData, groupHeader, groupFooter, reportSummary, pageFooter"},
+         "masterData, groupHeader, groupFooter, reportSummary, columnFooter, pageFooter"},
+        {"<report version=\"1\">\n<band type=\"columnFooter\" height=\"5\" "
+         "stretch=\"true\"/></report>",
+         "строка 2: полоса этого типа не растягивается"},
+        {"<report version=\"1\"><band type=\"masterData\" height=\"5\" stretch=\"yes\"/></report>",
+         "строка 1: stretch=\"yes\": ожидается true или false"},
+        {"<report version=\"1\"><band type=\"groupFooter\" height=\"5\" field=\"a\" "
+         "repeat=\"true\"/></report>",
+         "строка 1: атрибут repeat бывает только у заголовка группы"},
         {"<report version=\"1\">\n<band type=\"masterData\">\n</band></report>",
          "строка 2: нет атрибута height"},
         {"<report version=\"1\"><band type=\"masterData\" height=\"5\">\n<text x=\"0\" y=\"-1\" "

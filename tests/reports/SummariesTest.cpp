@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -143,11 +144,12 @@ TEST_F(SummariesTest, ListShowsTheTransportSummaryThenTheRouteSheet) {
     const QStringList route = squeezedLines(shownPages[1]);
     const QString date = tab().DateEdit3->text();
     // Transport summary: one transport, every row of the shift, returns of a zero quantity.
-    for (const QString& line :
-         {QStringLiteral("Сводная по транспорту"), QStringLiteral("на ") + date,
-          QStringLiteral("№ Изделие Количество Возврат Сумма, руб."),
-          QStringLiteral("Итого: 3,1 2 30,48"),
-          QStringLiteral("Наименований: 2, строк в маршрутном листе: 3")})
+    for (const QString& line : {QStringLiteral("Сводная по транспорту"),
+                                QStringLiteral("на ") + date + QStringLiteral(", смена 1"),
+                                QStringLiteral("Транспорт: Газель"),
+                                QStringLiteral("№ Изделие Количество Возврат Сумма, руб."),
+                                QStringLiteral("Итого: 3,1 2 30,48"),
+                                QStringLiteral("Наименований: 2, строк в маршрутном листе: 3")})
         EXPECT_TRUE(summary.contains(line)) << line.toStdString() << "\n"
                                             << shownPages[0].toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("1 Батон 3 2 30,15")) ||
@@ -190,6 +192,35 @@ TEST_F(SummariesTest, ShiftTotalsRightAfterALoadCoverEveryTransportInDisplayOrde
                                           << shownPages[0].toStdString();
 }
 
+// The transport summary names the transport and shift of the route sheet's rows, the shift
+// summary the shift of the loaded orders; a transport without orders names neither.
+TEST_F(SummariesTest, SummariesNameTheTransportAndShiftTheirOrdersCarry) {
+    tab().DateEdit3->setDate(QDate::fromString(kDate, Qt::ISODate));
+    tab().SpinEdit1->setValue(2);
+    dlg.answers.push_back(true);
+    tab().SpeedButton1->click();
+    dlg.answers.push_back(true);
+    tab().SpeedButton2->click();
+    storeOrders();
+    const QString date = tab().DateEdit3->text();
+
+    makeSummaries();
+    const QString shift2 = QStringLiteral("на %1, смена 2").arg(date);
+    EXPECT_TRUE(squeezedLines(shownPages[0]).contains(shift2)) << shownPages[0].toStdString();
+    EXPECT_TRUE(squeezedLines(shownPages[0]).contains(QStringLiteral("Транспорт: Газель")));
+    EXPECT_TRUE(squeezedLines(shownPages[2]).contains(shift2)) << shownPages[2].toStdString();
+
+    shownPages.clear();
+    ASSERT_TRUE(form->db.SqlTRANSPORT.locate(QStringLiteral("_ID"), kamaz));
+    expectPreview();
+    expectPreview();
+    tab().SpeedButton3->click();
+    ASSERT_EQ(shownPages.size(), 2);
+    const QStringList summary = squeezedLines(shownPages[0]);
+    EXPECT_TRUE(summary.contains(QStringLiteral("на ") + date)) << shownPages[0].toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Транспорт:")));
+}
+
 // The papers list the orders of the loaded grid's date and name that date, whatever the date box
 // shows when they are pressed.
 TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
@@ -207,10 +238,10 @@ TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
     makeSummaries();
 
     const QString expected[][2] = {
-        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 3,1 2 30,48")},
+        {QStringLiteral("на %1, смена 1").arg(loaded), QStringLiteral("Итого: 3,1 2 30,48")},
         {QStringLiteral("на %1, смена 1").arg(loaded),
          QStringLiteral("Всего по листу: 3,1 2 30,48")},
-        {QStringLiteral("на ") + loaded, QStringLiteral("Итого: 10,1 0 100,83")},
+        {QStringLiteral("на %1, смена 1").arg(loaded), QStringLiteral("Итого: 10,1 0 100,83")},
     };
     for (int page = 0; page < 3; ++page) {
         const QStringList lines = squeezedLines(shownPages[page]);
@@ -433,7 +464,7 @@ TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
          {"ТОВАРНАЯ НАКЛАДНАЯ 41", "Грузоотправитель ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
           "Грузополучатель Береза", "Поставщик ООО «Каравай», ИНН 7701, Тула, ул. Мира, 1",
           "Плательщик Береза", "0330212", "Всего по накладной 5,5 X 38,48 X - 38,48",
-          "и содержит 2 порядковых номеров записей", "Тридцать восемь рублей 48 копеек"})
+          "и содержит два порядковых номеров записей", "Тридцать восемь рублей 48 копеек"})
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(part))) << part << "\n"
                                                                          << text.toStdString();
     EXPECT_TRUE(text.contains(date));
@@ -441,7 +472,27 @@ TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
     EXPECT_TRUE(lines.contains(first)) << text.toStdString();
 }
 
-// A long invoice runs on: the table header on every page, the totals after the last line.
+// A recipient whose orders run on to the next page of the route sheet has its name repeated there;
+// the page with the sheet's total also holds rows.
+TEST_F(SummariesTest, RouteSheetRepeatsARecipientRunningOnAndKeepsItsTotalWithRows) {
+    loadAndWrite();
+    for (int i = 0; i < 50; ++i) order(gazel, bereza, baton, "1", "2", "2");
+    expectPreview();
+    expectPreview();
+    tab().SpeedButton3->click();
+    ASSERT_EQ(shownPages.size(), 3);  // the transport summary, then the route sheet's two pages
+    const QStringList first = squeezedLines(shownPages[1]);
+    const QStringList second = squeezedLines(shownPages[2]);
+    EXPECT_TRUE(first.contains(QStringLiteral("Береза")));
+    const QRegularExpression row(QStringLiteral("^\\d+ Батон 1 0 2,00 2,00$"));
+    EXPECT_LT(second.indexOf(QStringLiteral("Береза (продолжение)")), second.indexOf(row))
+        << shownPages[2].toStdString();
+    EXPECT_LT(second.indexOf(row), second.indexOf(QStringLiteral("Всего по листу: 50 0 100,00")));
+    EXPECT_FALSE(shownPages[1].contains(QStringLiteral("продолжение")));
+}
+
+// A long invoice runs on: the table header and the page's totals on every page, the note's totals
+// after the last line.
 TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
     for (int i = 0; i < 33; ++i) order(gazel, bereza, baton, "1", "2", "2");
     load();
@@ -455,7 +506,21 @@ TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
             << pages[p].toStdString();
         EXPECT_TRUE(pages[p].simplified().contains(QStringLiteral("страница %1 из 2").arg(p + 1)));
     }
+    // Each page totals its own lines under the last of them, then the note its whole.
+    const QRegularExpression line(QStringLiteral("^\\d+ Батон %1 ").arg(baton));
+    int lines = 0;
+    for (const QString& page : pages) {
+        int onPage = 0;
+        for (const QString& text : squeezedLines(page)) onPage += line.match(text).hasMatch();
+        EXPECT_GT(onPage, 0);
+        EXPECT_TRUE(squeezedLines(page).contains(
+            QStringLiteral("Итого %1 X %2,00 X - %2,00").arg(onPage).arg(2 * onPage)))
+            << page.toStdString();
+        lines += onPage;
+    }
+    EXPECT_EQ(lines, 33);
     EXPECT_TRUE(pages[1].simplified().contains(QStringLiteral("Всего по накладной 33 X 66,00")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("тридцать три")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Шестьдесят шесть рублей 00 копеек")));
 }
 

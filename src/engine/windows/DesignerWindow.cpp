@@ -26,8 +26,9 @@ namespace {
 const QString kFilter = QStringLiteral("Шаблон печати (*.lrf)");
 
 constexpr BandKind kBandKinds[] = {
-    BandKind::ReportTitle, BandKind::PageHeader,  BandKind::ColumnHeader,  BandKind::MasterData,
-    BandKind::GroupHeader, BandKind::GroupFooter, BandKind::ReportSummary, BandKind::PageFooter};
+    BandKind::ReportTitle,  BandKind::PageHeader,    BandKind::ColumnHeader,
+    BandKind::MasterData,   BandKind::GroupHeader,   BandKind::GroupFooter,
+    BandKind::ColumnFooter, BandKind::ReportSummary, BandKind::PageFooter};
 
 QComboBox* toolCombo(QToolBar* bar, const char* name, const QString& tip) {
     auto* box = new QComboBox(bar);

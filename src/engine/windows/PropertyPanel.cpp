@@ -244,6 +244,21 @@ void PropertyPanel::buildBandPage() {
         refresh();
     });
     form->addRow(QStringLiteral("Выражение группы"), bandField_);
+    const auto bandTick = [&](const char* name, const QString& text,
+                              void (DesignDocument::*set)(int, bool)) {
+        auto* box = new QCheckBox(text, page);
+        box->setObjectName(QLatin1String(name));
+        connect(box, &QCheckBox::clicked, this, [this, set](bool on) {
+            tryEdit([&] { (document_.*set)(band_, on); });
+            refresh();
+        });
+        form->addRow(box);
+        return box;
+    };
+    bandStretch_ = bandTick("bandStretch", QStringLiteral("Растягивать по тексту"),
+                            &DesignDocument::setBandStretch);
+    bandRepeat_ = bandTick("bandRepeat", QStringLiteral("Повторять на новой странице"),
+                           &DesignDocument::setBandRepeat);
     pages_->addWidget(page);
 }
 
@@ -313,6 +328,8 @@ void PropertyPanel::showBand() {
         bandTitle_->setText(QStringLiteral("Полоса не выбрана"));
         bandHeight_->setValue(0);
         bandField_->clear();
+        bandStretch_->setChecked(false);
+        bandRepeat_->setChecked(false);
         return;
     }
     const Band& band = document_.band(band_);
@@ -320,4 +337,8 @@ void PropertyPanel::showBand() {
     bandHeight_->setValue(band.height);
     bandField_->setEnabled(isGroupBand(band.kind));
     bandField_->setText(band.field);
+    bandStretch_->setEnabled(!isPageBand(band.kind));
+    bandStretch_->setChecked(band.stretch);
+    bandRepeat_->setEnabled(band.kind == BandKind::GroupHeader);
+    bandRepeat_->setChecked(band.repeat);
 }

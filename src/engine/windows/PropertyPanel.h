@@ -18,7 +18,8 @@ class QToolButton;
 bool tryEdit(const std::function<void()>& command);
 
 // The properties of the selected objects, each change applied to all of them as one undo step
-// named by the property; with nothing selected, the height (and group expression) of a band.
+// named by the property; with nothing selected, the height, stretching (and group expression and
+// repeating) of a band.
 // Typed values are taken on Enter or when the box loses the focus.
 class PropertyPanel : public QWidget {
     Q_OBJECT
@@ -62,4 +63,5 @@ class PropertyPanel : public QWidget {
     QLabel* bandTitle_;
     QDoubleSpinBox* bandHeight_;
     QLineEdit* bandField_;
+    QCheckBox *bandStretch_, *bandRepeat_;
 };

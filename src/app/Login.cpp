@@ -32,7 +32,7 @@ void TForm1::SpeedButton10Click() {
     context.settings.BlueList = blue;
     settings->fillColourLists(db.Sqlmagazin);
     orders->SpeedButton10->setEnabled(false);
-    orders->DateEdit3->setFocus();  // the day's work starts with the date
+    orders->DBGrid12->setFocus();  // the day's work starts with the route
     state.LoggedIn = true;
 }
 

@@ -83,12 +83,12 @@ OrderTab::OrderTab(AppContext& context, QWidget* page)
                            SpeedButton12, SpeedButton17})
         b->setEnabled(false);
 
-    // Tab follows the day's work: date, shift, load, the grid, write, the papers; then the rest of
-    // the panel. The program starts on "Вход".
-    QWidget* const chain[] = {DateEdit3,     SpinEdit1,     SpeedButton1,  StringGrid1,
-                              SpeedButton2,  SpeedButton3,  SpeedButton18, SpeedButton11,
-                              SpeedButton12, SpeedButton17, CheckListBox1, DBGrid12,
-                              Chbx_marshrut, DBGrid19,      SpeedButton10};
+    // Tab follows the day's work: route, route filter, transport, date, shift, load, the grid,
+    // write, the papers; then the rest of the panel. The program starts on "Вход".
+    QWidget* const chain[] = {DBGrid12,      Chbx_marshrut, DBGrid19,      DateEdit3,
+                              SpinEdit1,     SpeedButton1,  StringGrid1,   SpeedButton2,
+                              SpeedButton3,  SpeedButton18, SpeedButton11, SpeedButton12,
+                              SpeedButton17, CheckListBox1, SpeedButton10};
     for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     SpeedButton10->setFocus();
     setAccessibleNames({{SpeedButton1, "Загрузить"},

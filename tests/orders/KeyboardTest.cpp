@@ -59,15 +59,17 @@ class KeyboardTest : public OrderFixture {
 
 TEST_F(KeyboardTest, TheDaysWorkFromTheLoginToTheInvoices) {
     OrderTab& t = tab();
-    // The program starts on "Вход"; after the login the date has the focus.
+    // The program starts on "Вход"; after the login the route list has the focus.
     ASSERT_EQ(focused(), t.SpeedButton10);
     dlg.passwords.push_back(QString::fromLatin1(kDefault));
     key(Qt::Key_Space);
     ASSERT_TRUE(form->state.LoggedIn);
-    ASSERT_EQ(focused(), t.DateEdit3);
+    ASSERT_EQ(focused(), t.DBGrid12);
 
-    // The second transport of the list is the day's; Tab passes the lists without moving them.
+    // The second transport of the list is the day's; Tab passes the lists without moving them,
+    // through the route filter and the transport list to the date.
     form->db.SqlTRANSPORT.moveTo(1);
+    EXPECT_EQ(tabTo(t.DateEdit3, 3), 3);
     type(QStringLiteral("15032024"));
     EXPECT_EQ(t.DateEdit3->date(), QDate(2024, 3, 15));
     EXPECT_LE(tabTo(t.SpinEdit1, 3), 3) << "the date's three parts, then the shift";

@@ -75,7 +75,7 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize) {
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         const int error = errno;
-        if (error == ENOENT && ::lstat(name.constData(), &info) == 0)
+        if (error == ENOENT && hasEntry(path))
             return failed(QStringLiteral("ссылка ведет к несуществующему файлу"));
         out.missing = error == ENOENT;
         return failed(systemReason(error));

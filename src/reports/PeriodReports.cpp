@@ -12,6 +12,7 @@
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "reports/ReportsTab.h"
+#include "reports/Totals.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
@@ -134,14 +135,14 @@ void ReportsTab::SpeedButton7Click() {
     }
 }
 
-// Sum of the live orders of the period, shown exactly; empty without orders.
+// Money total of the live orders of the period; empty without orders.
 void ReportsTab::SpeedButton8Click() {
     if (!context_.state.LoggedIn) return;
     const PeriodFilter f = periodFilter(*DateEdit5, *DateEdit6, *CheckBox1, *SpinEdit2);
     Dataset& revenue = context_.db.Sqlzakaz4;
-    revenue.query(
-        QStringLiteral("select sum(FSUM) as mysum from TZAKAZ where FUD <> 1 and %1").arg(f.where),
-        f.params);
+    revenue.query(QStringLiteral("select %1 as mysum from TZAKAZ where FUD <> 1 and %2")
+                      .arg(moneyTotal(), f.where),
+                  f.params);
     Label2->setText(
         numberText(revenue.field(QStringLiteral("mysum")).value(), NumberFormat::Money));
 }

@@ -5,6 +5,7 @@
 #include "reports/Names.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"
+#include "reports/Totals.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -24,7 +25,7 @@ void transpose(const TStringGrid& orders, TStringGrid& route) {
 
 }  // namespace
 
-// "Сетка": the order grid on its side, with each recipient's money sum of the date, shift and
+// "Сетка": the order grid on its side, with each recipient's money total of the date, shift and
 // current transport in the last row; the window opens at the main window's place. Date and shift
 // are those the order tab's boxes show at the press.
 void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
@@ -32,12 +33,12 @@ void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
     const WorkingDay& day = context_.day;
     Dataset& sums = db.SqlSVOD2;
     const ControlsDisabled quiet({&sums});
-    sums.query(
-        QStringLiteral("select sum(FSUM) as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
-                       "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "
-                       "FTRANSPORT = ? and FSMENA = ? group by FMAGAZIND order by FMAGAZIND"),
-        {databaseDate(day.shownDate), db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(),
-         day.shift});
+    sums.query(QStringLiteral("select %1 as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
+                              "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "
+                              "FTRANSPORT = ? and FSMENA = ? group by FMAGAZIND order by FMAGAZIND")
+                   .arg(moneyTotal()),
+               {databaseDate(day.shownDate),
+                db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), day.shift});
 
     TStringGrid& route = *window.StringGrid1;
     transpose(orders, route);

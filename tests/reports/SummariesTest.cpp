@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,9 @@
 #include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
+#include "reports/ReportsTab.h"
+#include "reports/TForm2.h"
+#include "support/Expect.h"
 
 namespace {
 
@@ -91,6 +95,25 @@ class SummariesTest : public OrderFixture {
     }
 
     QStringList shownLines() const { return squeezedLines(shownPages.join(QLatin1Char('\n'))); }
+
+    // Each part is in the text of both summaries (pages 0 and 2 of makeSummaries), whitespace
+    // squeezed.
+    void expectInSummaries(std::initializer_list<const char*> parts) const {
+        for (const int page : {0, 2}) {
+            const QString text = shownPages[page].simplified();
+            for (const char* part : parts)
+                EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n"
+                                                                    << text.toStdString();
+        }
+    }
+
+    // Each line is a whole line of the route sheet (page 1 of makeSummaries).
+    void expectInRouteSheet(std::initializer_list<const char*> lines) const {
+        const QStringList sheet = squeezedLines(shownPages[1]);
+        for (const char* line : lines)
+            EXPECT_TRUE(sheet.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                 << shownPages[1].toStdString();
+    }
 
     // Presses "Лист" and "Итого за смену"; the transport summary, the route sheet and the shift
     // summary come into shownPages.
@@ -261,19 +284,11 @@ TEST_F(SummariesTest, EveryPaperTotalsTheMoneyItPrints) {
     order(gazel, bereza, khleb, "3", "0.335", "1.005");
     order(gazel, astra, khleb, "1", "2.3349", "2.3349");
     makeSummaries();
-    // The summaries: per product the exact sum, 58,625 and 3,3399, rounded.
-    for (const int page : {0, 2}) {
-        const QString text = shownPages[page].simplified();
-        for (const char* part : {"Батон 5 0 58,63 ", "Хлеб 4 0 3,34 ", "Итого: 9 0 61,97 "})
-            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n"
-                                                                << text.toStdString();
-    }
-    const QStringList route = squeezedLines(shownPages[1]);
-    for (const char* line :
-         {"1 Хлеб 1 0 2,33 2,33", "Итого по получателю: 1 0 2,33", "2 Батон 5 0 11,73 58,63",
-          "3 Хлеб 3 0 0,34 1,01", "Итого по получателю: 8 0 59,64", "Всего по листу: 9 0 61,97"})
-        EXPECT_TRUE(route.contains(QString::fromUtf8(line))) << line << "\n"
-                                                             << shownPages[1].toStdString();
+    // The summaries: per product the sum of its lines' amounts, 58,63 and 2,33 + 1,01.
+    expectInSummaries({"Батон 5 0 58,63 ", "Хлеб 4 0 3,34 ", "Итого: 9 0 61,97 "});
+    expectInRouteSheet({"1 Хлеб 1 0 2,33 2,33", "Итого по получателю: 1 0 2,33",
+                        "2 Батон 5 0 11,73 58,63", "3 Хлеб 3 0 0,34 1,01",
+                        "Итого по получателю: 8 0 59,64", "Всего по листу: 9 0 61,97"});
 
     const QStringList plain = squeezedLines(invoiceText(*form->settings->Edit10, bereza));
     for (const char* line :
@@ -286,6 +301,39 @@ TEST_F(SummariesTest, EveryPaperTotalsTheMoneyItPrints) {
          {"5 11,73 58,63 без НДС - 58,63", "3 0,34 1,01 без НДС - 1,01",
           "Всего по накладной 8 X 59,64 X - 59,64", "Пятьдесят девять рублей 64 копейки"})
         EXPECT_TRUE(torg.contains(QString::fromUtf8(part))) << part << "\n" << torg.toStdString();
+}
+
+// One set of orders gives one figure on the screen and on every paper: a line's amount in
+// kopecks, every total the sum of such amounts. "Береза": 5 "Батон" at 11,725 (58,625) and 3
+// "Хлеб" at 0,335 (1,005); "Астра": 3 "Хлеб" and 1 "Батон" (11,725). Added up before rounding,
+// the recipients would have 59,63 and 12,73, the products 70,35 and 2,01, the whole 72,36.
+TEST_F(SummariesTest, RouteGridSummariesRouteSheetInvoiceAndRevenueGiveOneFigure) {
+    loadAndWrite();
+    order(gazel, bereza, baton, "5", "11.725", "58.625");
+    order(gazel, bereza, khleb, "3", "0.335", "1.005");
+    order(gazel, astra, khleb, "3", "0.335", "1.005");
+    order(gazel, astra, baton, "1", "11.725", "11.725");
+
+    tab().SpeedButton18->click();
+    const TStringGrid& route = *form->Form2->StringGrid1;
+    QStringList sums;
+    for (int col = 1; col < route.colCount(); ++col)
+        sums << route.cell(col, 0) + u'=' + route.cell(col, route.rowCount() - 1);
+    EXPECT_EQ(sums.join(u' '), QStringLiteral("Астра=12,74 Береза=59,64"));
+
+    makeSummaries();
+    expectInSummaries({"Батон 6 0 70,36 ", "Хлеб 6 0 2,02 ", "Итого: 12 0 72,38 "});
+    expectInRouteSheet({"Итого по получателю: 4 0 12,74", "Итого по получателю: 8 0 59,64",
+                        "Всего по листу: 12 0 72,38"});
+    EXPECT_TRUE(squeezedLines(invoiceText(*form->settings->Edit10, bereza))
+                    .contains(QStringLiteral("Итого: 8 59,64")));
+
+    ReportsTab& reports = *form->reports;
+    reports.DateEdit5->setDate(QDate::fromString(kDate, Qt::ISODate));
+    reports.DateEdit6->setDate(QDate::fromString(kDate, Qt::ISODate));
+    reports.SpeedButton7->click();
+    reports.SpeedButton8->click();
+    EXPECT_EQ(reports.Label2->text(), QStringLiteral("72,38"));
 }
 
 // An invoice of 60 lines, 1 to 60 "Батон" at 3,3333, amounts of four decimals: "Итого" is the sum

@@ -68,11 +68,12 @@ class Ini {
                       value.toUtf8().constData());
     }
 
-    // Replaces the file as a whole, so that a failure leaves the old file as it was.
-    bool save(const QString& fileName) const {
+    // Replaces the file as a whole, so that a failure leaves the old file as it was. Returns the
+    // reason of a failure, empty on success.
+    QString save(const QString& fileName) const {
         std::string text;
-        return ini_.Save(text) == SI_OK &&
-               writeWholeFile(fileName, QByteArray::fromStdString(text)).isEmpty();
+        if (ini_.Save(text) != SI_OK) return QStringLiteral("ошибка записи");
+        return writeWholeFile(fileName, QByteArray::fromStdString(text));
     }
 
   private:
@@ -132,7 +133,9 @@ void Settings::write(const std::vector<Entry>& entries) {
                     .toStdString());
     Ini ini(fileName_);
     for (const Entry& entry : entries) ini.set(entry.section, entry.key, entry.value);
-    if (!ini.save(fileName_))
-        throw std::runtime_error(
-            QStringLiteral("Не удается записать файл \"%1\"").arg(fileName_).toStdString());
+    const QString failure = ini.save(fileName_);
+    if (!failure.isEmpty())
+        throw std::runtime_error(QStringLiteral("Не удается записать файл \"%1\": %2")
+                                     .arg(fileName_, failure)
+                                     .toStdString());
 }

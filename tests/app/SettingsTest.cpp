@@ -81,13 +81,19 @@ TEST(Settings, AReadOnlyFileKeepsWhatItHeld) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
-    // 1: the child could not read the file; 2: the write did not fail.
+    // 1: the child could not read the file; 2: the write did not fail; 3: not for that reason.
     EXPECT_EQ(runUnprivileged([&] {
                   if (ini.value("Firm", "NameFirm") != QStringLiteral("Колос")) return 1;
                   try {
                       ini.write("Firm", "AdressFirm", "x");
-                  } catch (const std::runtime_error&) {
-                      return 0;
+                  } catch (const std::runtime_error& e) {
+                      return QString::fromUtf8(e.what()) ==
+                                     QStringLiteral(
+                                         "Не удается записать файл \"%1\": нет прав "
+                                         "доступа")
+                                         .arg(path)
+                                 ? 0
+                                 : 3;
                   }
                   return 2;
               }),

@@ -73,6 +73,9 @@ class Ini {
     QString save(const QString& fileName) const {
         std::string text;
         if (ini_.Save(text) != SI_OK) return QStringLiteral("ошибка записи");
+        // A key before the first section may start with a byte order mark; written first, it
+        // would be taken for the file's own mark and lost. The file then gets a mark of its own.
+        if (text.starts_with(SI_UTF8_SIGNATURE)) text.insert(0, SI_UTF8_SIGNATURE);
         return writeWholeFile(fileName, QByteArray::fromStdString(text));
     }
 

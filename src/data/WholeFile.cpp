@@ -30,6 +30,12 @@ QString notRegular(mode_t mode) {
     return S_ISDIR(mode) ? systemReason(EISDIR) : notAFile();
 }
 
+// Why the entry at a path may not be written over now; empty for a regular file or none.
+QString refusalNow(const QByteArray& path) {
+    struct stat entry {};
+    return ::lstat(path.constData(), &entry) == 0 ? notRegular(entry.st_mode) : QString();
+}
+
 // Where a save goes: the path itself, or the regular file that a link there leads to.
 struct Target {
     QByteArray path;
@@ -144,17 +150,14 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     int error = target.exists && ::fchmod(fd, target.mode & 07777) != 0 ? errno : 0;
     if (!error) error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0) error = errno;
-    // What stands at the target now: it may have changed while the bytes went out.
-    QString refusal;
-    struct stat now {};
-    if (!error && ::lstat(target.path.constData(), &now) == 0) refusal = notRegular(now.st_mode);
+    // What stands at the target may have changed while the bytes went out.
+    QString failure = error ? systemReason(error) : refusalNow(target.path);
     // The file stays open, and so locked, until it has its name.
-    if (!error && refusal.isEmpty() &&
-        ::rename(temporary.constData(), target.path.constData()) != 0)
-        error = errno;
-    if (error || !refusal.isEmpty()) ::unlink(temporary.constData());
+    if (failure.isEmpty() && ::rename(temporary.constData(), target.path.constData()) != 0)
+        failure = systemReason(errno);
+    if (!failure.isEmpty()) ::unlink(temporary.constData());
     ::close(fd);
-    return error ? systemReason(error) : refusal;
+    return failure;
 }
 
 FileBytes readWholeFile(const QString& path, qint64 maxSize) {

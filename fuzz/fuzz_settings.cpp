@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 #include "Check.h"
@@ -75,10 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ini.value(kProbeSection, kProbeKey) == QStringLiteral("1"));
     const bool probed = section.compare(kProbeSection, Qt::CaseInsensitive) == 0 &&
                         key.compare(kProbeKey, Qt::CaseInsensitive) == 0;
-    // Keys before the first section are left out: when the first of them starts with a byte order
-    // mark, the save puts it at the file's start, where the next read takes it for the file's own.
-    // The program keeps no key there. (A name is passed on up to its first null character.)
-    const bool unnamed = std::strlen(section.toUtf8().constData()) == 0;
-    if (!probed && !unnamed) FUZZ_CHECK(ini.value(section, key) == value);
+    if (!probed) FUZZ_CHECK(ini.value(section, key) == value);
     return 0;
 }

@@ -68,11 +68,15 @@ class Ini {
                       value.toUtf8().constData());
     }
 
-    // Replaces the file as a whole, so that a failure leaves the old file as it was.
-    bool save(const QString& fileName) const {
+    // Replaces the file as a whole, so that a failure leaves the old file as it was. Returns the
+    // reason of a failure, empty on success.
+    QString save(const QString& fileName) const {
         std::string text;
-        return ini_.Save(text) == SI_OK &&
-               writeWholeFile(fileName, QByteArray::fromStdString(text)).isEmpty();
+        if (ini_.Save(text) != SI_OK) return QStringLiteral("ошибка записи");
+        // A key before the first section may start with a byte order mark; written first, it
+        // would be taken for the file's own mark and lost. The file then gets a mark of its own.
+        if (text.starts_with(SI_UTF8_SIGNATURE)) text.insert(0, SI_UTF8_SIGNATURE);
+        return writeWholeFile(fileName, QByteArray::fromStdString(text));
     }
 
   private:
@@ -132,7 +136,9 @@ void Settings::write(const std::vector<Entry>& entries) {
                     .toStdString());
     Ini ini(fileName_);
     for (const Entry& entry : entries) ini.set(entry.section, entry.key, entry.value);
-    if (!ini.save(fileName_))
-        throw std::runtime_error(
-            QStringLiteral("Не удается записать файл \"%1\"").arg(fileName_).toStdString());
+    const QString failure = ini.save(fileName_);
+    if (!failure.isEmpty())
+        throw std::runtime_error(QStringLiteral("Не удается записать файл \"%1\": %2")
+                                     .arg(fileName_, failure)
+                                     .toStdString());
 }

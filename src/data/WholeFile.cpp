@@ -1,22 +1,87 @@
 #include "data/WholeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The file a save replaces: a symbolic link is followed to its target, so the link stays.
-QByteArray finalPath(const QString& path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-    return QFile::encodeName(info.filePath());
+// The temporary file of a save is named after its target and this mark; a save that was killed
+// leaves one behind, which the next save of the target removes.
+constexpr char kTemporaryMark[] = ".korvel-tmp-";
+// So much of the target's name goes into a temporary name, which must stay within NAME_MAX.
+constexpr qsizetype kNameBytes = 200;
+
+QString notAFile() { return QStringLiteral("это не файл"); }
+
+QString danglingLink() { return QStringLiteral("ссылка ведет к несуществующему файлу"); }
+
+// Why an existing entry of this kind is not written over; empty for a regular file.
+QString notRegular(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    return S_ISDIR(mode) ? systemReason(EISDIR) : notAFile();
+}
+
+// Why the entry at a path may not be written over now; empty for a regular file or none.
+QString refusalNow(const QByteArray& path) {
+    struct stat entry {};
+    return ::lstat(path.constData(), &entry) == 0 ? notRegular(entry.st_mode) : QString();
+}
+
+// Where a save goes: the path itself, or the regular file that a link there leads to.
+struct Target {
+    QByteArray path;
+    bool exists = false;
+    mode_t mode = 0;
+    QString refusal;  // why nothing may be written there
+};
+
+Target targetOf(const QString& path) {
+    Target t;
+    t.path = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(t.path.constData(), &entry) != 0) {
+        // A new name; a missing folder shows when the temporary file is made.
+        if (errno != ENOENT) t.refusal = systemReason(errno);
+        return t;
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        if (::stat(t.path.constData(), &entry) != 0) {
+            t.refusal = errno == ENOENT ? danglingLink() : systemReason(errno);
+            return t;
+        }
+        char* real = ::realpath(t.path.constData(), nullptr);
+        if (!real) {
+            t.refusal = systemReason(errno);
+            return t;
+        }
+        t.path = real;
+        std::free(real);
+    }
+    t.refusal = notRegular(entry.st_mode);
+    t.exists = true;
+    t.mode = entry.st_mode;
+    return t;
+}
+
+// The folder of a path (ending in a slash) and the start of the names of its temporary files.
+struct Beside {
+    QByteArray folder;
+    QByteArray prefix;
+};
+
+Beside besideOf(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray("./") : target.left(slash + 1);
+    return {folder, target.mid(slash + 1).left(kNameBytes) + kTemporaryMark};
 }
 
 // errno of the failure, 0 when all bytes went out.
@@ -31,34 +96,68 @@ int writeAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-// A new file beside `target` under a name of its own; -1 with errno set when none can be made.
-int createBeside(const QByteArray& target, QByteArray& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+// Removes the temporary files that earlier saves of the target left: a save holds a lock on its
+// file until the rename, so a file of ours whose lock can be taken belongs to no live save.
+void removeLeftovers(const Beside& beside) {
+    DIR* dir = ::opendir(beside.folder.constData());
+    if (!dir) return;
+    const int folder = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!QByteArray(entry->d_name).startsWith(beside.prefix)) continue;
+        const int fd = ::openat(folder, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
     }
+    ::closedir(dir);
+}
+
+// A new temporary file beside the target, locked for as long as it stays open; -1 with errno set
+// when none can be made. Where the file system has no such locks the file goes unlocked, and a
+// leftover there stays.
+int createTemporary(const Beside& beside, QByteArray& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = beside.folder + beside.prefix +
+               QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        // Another save's clean-up may take the new file before the lock does; it then removes it.
+        struct stat info {};
+        if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) &&
+            ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
     return -1;
 }
 
 }  // namespace
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = finalPath(path);
-    struct stat old {};
-    const bool replaces = ::stat(target.constData(), &old) == 0;
-    if (replaces && S_ISDIR(old.st_mode)) return systemReason(EISDIR);
+    const Target target = targetOf(path);
+    if (!target.refusal.isEmpty()) return target.refusal;
+    const Beside beside = besideOf(target.path);
+    removeLeftovers(beside);
     QByteArray temporary;
-    const int fd = createBeside(target, temporary);
+    const int fd = createTemporary(beside, temporary);
     if (fd < 0) return systemReason(errno);
-    int error = replaces && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+    int error = target.exists && ::fchmod(fd, target.mode & 07777) != 0 ? errno : 0;
     if (!error) error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
-    if (!error) return {};
-    ::unlink(temporary.constData());
-    return systemReason(error);
+    // What stands at the target may have changed while the bytes went out.
+    QString failure = error ? systemReason(error) : refusalNow(target.path);
+    // The file stays open, and so locked, until it has its name.
+    if (failure.isEmpty() && ::rename(temporary.constData(), target.path.constData()) != 0)
+        failure = systemReason(errno);
+    if (!failure.isEmpty()) ::unlink(temporary.constData());
+    ::close(fd);
+    return failure;
 }
 
 FileBytes readWholeFile(const QString& path, qint64 maxSize) {
@@ -69,18 +168,16 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize) {
         out.failure = reason;
         return out;
     };
-    const QString notAFile = QStringLiteral("это не файл");
     const QString tooLarge = QStringLiteral("файл слишком велик");
     // A device or a FIFO is refused before it is opened; the open cannot block either way.
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         const int error = errno;
-        if (error == ENOENT && hasEntry(path))
-            return failed(QStringLiteral("ссылка ведет к несуществующему файлу"));
+        if (error == ENOENT && hasEntry(path)) return failed(danglingLink());
         out.missing = error == ENOENT;
         return failed(systemReason(error));
     }
-    if (!S_ISREG(info.st_mode)) return failed(notAFile);
+    if (!S_ISREG(info.st_mode)) return failed(notAFile());
     if (info.st_size > maxSize) return failed(tooLarge);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return failed(systemReason(errno));
@@ -88,7 +185,7 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize) {
     if (::fstat(fd, &info) != 0)
         failure = systemReason(errno);
     else if (!S_ISREG(info.st_mode))
-        failure = notAFile;
+        failure = notAFile();
     for (char buffer[65536]; failure.isEmpty();) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;

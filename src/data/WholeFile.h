@@ -6,9 +6,13 @@
 // The file system calls of the program (POSIX): a port to another system fills in this file.
 
 // Replaces a file as a whole through a temporary file in its folder and a rename. Every step
-// before the rename is checked, the flush and the sync to disk included, so that a failure (a
-// full disk, a folder without write access) leaves the old file as it was. Returns the reason of
-// a failure in the operator's words, empty on success.
+// before the rename is checked, the sync to disk included, so that a failure (a full disk, a
+// folder without write access) leaves the old file as it was. Writes only onto a regular file or
+// a new name; a symbolic link is followed only to a regular file, which is replaced while the
+// link stays. Anything else (a folder, a device, a FIFO, a link to one of them or to nothing) is
+// refused as it is. The temporary file is "<name>.korvel-tmp-<random>"; those that a killed save
+// left beside the target are removed by its next save. Returns the reason of a failure in the
+// operator's words, empty on success.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A file read whole, or why it was not.

@@ -1,7 +1,7 @@
 #include "engine/PreparedReport.h"
 
+#include <QBuffer>
 #include <QDataStream>
-#include <QFile>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -26,6 +26,10 @@ const QColor kHighlight(255, 230, 0, 160);
 
 [[noreturn]] void notAReport(const QString& path) {
     throw ReportError(QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
+}
+
+[[noreturn]] void notWritten(const QString& path, const QString& reason) {
+    throw ReportError(QStringLiteral("Файл «%1» не записан: %2").arg(path, reason));
 }
 
 }  // namespace
@@ -82,18 +86,19 @@ void PreparedReport::render(QPagedPaintDevice& device, const std::vector<int>& p
 }
 
 void PreparedReport::writePdf(const QString& path) const {
+    // Drawn in memory first, so that the file is replaced as a whole or not at all.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(
-                QStringLiteral("Файл «%1» не записан: %2").arg(path, probe.errorString()));
+        QPdfWriter writer(&pdf);
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Korvel"));
+        std::vector<int> all;
+        for (int i = 0; i < pageCount(); ++i) all.push_back(i);
+        render(writer, all);
     }
-    QPdfWriter writer(path);
-    writer.setTitle(title_);
-    writer.setCreator(QStringLiteral("Korvel"));
-    std::vector<int> all;
-    for (int i = 0; i < pageCount(); ++i) all.push_back(i);
-    render(writer, all);
+    const QString failure = writeWholeFile(path, pdf.data());
+    if (!failure.isEmpty()) notWritten(path, failure);
 }
 
 void PreparedReport::save(const QString& path) const {
@@ -108,8 +113,7 @@ void PreparedReport::save(const QString& path) const {
     }
     const QString failure = out.status() == QDataStream::Ok ? writeWholeFile(path, bytes)
                                                             : QStringLiteral("отчёт слишком велик");
-    if (!failure.isEmpty())
-        throw ReportError(QStringLiteral("Файл «%1» не записан: %2").arg(path, failure));
+    if (!failure.isEmpty()) notWritten(path, failure);
 }
 
 PreparedReport PreparedReport::load(const QString& path) {

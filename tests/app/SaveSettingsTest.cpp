@@ -116,8 +116,10 @@ TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
     f->settings->CheckListBox2->setChecked(0, true);
     work.remove();  // the working directory, where the settings file would go, is gone
     save(*f);
-    ASSERT_EQ(dialogs.texts("error").size(), 1);
-    EXPECT_TRUE(dialogs.texts("error")[0].contains("korvel_l.ini"));
+    EXPECT_EQ(
+        dialogs.texts("error"),
+        QStringList{QStringLiteral("Не удается записать файл \"%1\": нет такого файла или папки")
+                        .arg(f->context.ini->fileName())});
     EXPECT_EQ(dialogs.texts("message"), QStringList());
     EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);  // the option was not applied
     EXPECT_EQ(f->context.settings.YellowList, QStringLiteral("0"));
@@ -144,8 +146,10 @@ TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
             FileSizeLimit full{rlim_t(room)};
             save(*f);
         }
-        ASSERT_EQ(dialogs.texts("error").size(), 1);
-        EXPECT_TRUE(dialogs.texts("error")[0].contains(programIni()));
+        EXPECT_EQ(dialogs.texts("error"),
+                  QStringList{QStringLiteral("Не удается записать файл \"%1\": файл больше, чем "
+                                             "допускает система")
+                                  .arg(programIni())});
         EXPECT_EQ(dialogs.texts("message"), QStringList());
         EXPECT_EQ(readFile(programIni()), before);
         EXPECT_EQ(QDir(db.dir()).entryList({"korvel_l.ini*"}), QStringList{"korvel_l.ini"});

@@ -49,6 +49,39 @@ TEST(Settings, NamesMatchInAnyLetterCaseAndTextStaysUtf8) {
     EXPECT_TRUE(readAll(ini.fileName()).contains("ООО «Каравай»; ИНН 123"));
 }
 
+// A byte order mark that starts a line keeps its place: a key before the first section that
+// starts with one is not taken for the file's own mark once it is written first.
+TEST(Settings, EveryKeyAndValueReadsBackAfterAWriteWhereverAByteOrderMarkStands) {
+    const QByteArray bom("\xef\xbb\xbf");
+    const QString mark(QChar(0xfeff));
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"after blank lines", "\n\n" + bom + "[Firm]=\nNameFirm=Колос\n[User]\nPasswd=1\n"},
+        {"after the file's own", bom + bom + "[Firm]=\nNameFirm=Колос\n"},
+        {"in a section", "[Firm]\n" + bom + "NameFirm=Колос\n" + bom + "[User]\n"}};
+    const std::pair<QString, QString> keys[] = {{"", mark + "[Firm]"}, {"", "NameFirm"},
+                                                {"Firm", "NameFirm"},  {"Firm", mark + "NameFirm"},
+                                                {"User", "Passwd"},    {"Firm", mark + "[User]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("korvel_l.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.text) == c.text.size());
+        f.close();
+        Settings ini(path);
+        std::vector<std::optional<QString>> before;
+        for (const auto& [section, key] : keys) before.push_back(ini.value(section, key));
+        ini.write("items", "top", "5");
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(ini.value(keys[i].first, keys[i].second), before[i])
+                << keys[i].first.toStdString() << " " << keys[i].second.toStdString();
+        EXPECT_EQ(ini.value("items", "top"), QStringLiteral("5"));
+    }
+}
+
 TEST(Settings, WholeNumbersOnly) {
     QTemporaryDir dir;
     Settings ini(dir.filePath("korvel_l.ini"));
@@ -81,13 +114,19 @@ TEST(Settings, AReadOnlyFileKeepsWhatItHeld) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
-    // 1: the child could not read the file; 2: the write did not fail.
+    // 1: the child could not read the file; 2: the write did not fail; 3: not for that reason.
     EXPECT_EQ(runUnprivileged([&] {
                   if (ini.value("Firm", "NameFirm") != QStringLiteral("Колос")) return 1;
                   try {
                       ini.write("Firm", "AdressFirm", "x");
-                  } catch (const std::runtime_error&) {
-                      return 0;
+                  } catch (const std::runtime_error& e) {
+                      return QString::fromUtf8(e.what()) ==
+                                     QStringLiteral(
+                                         "Не удается записать файл \"%1\": нет прав "
+                                         "доступа")
+                                         .arg(path)
+                                 ? 0
+                                 : 3;
                   }
                   return 2;
               }),

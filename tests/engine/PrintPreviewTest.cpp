@@ -1,6 +1,7 @@
 // Printing chosen pages with copies, the preview and its keys, saved pages and PDF.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QDataStream>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <limits>
+#include <optional>
 
 #include "engine/EngineSupport.h"
 #include "engine/Report.h"
@@ -240,6 +242,42 @@ TEST_F(ThreePages, SavedPagesThatDoNotFitTheDiskSayWhyAndLeaveTheOldFile) {
     }
     EXPECT_EQ(readAll(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pages.krp"});
+}
+
+// "PDF" replaces its file whole or not at all, and says why it did not.
+TEST_F(ThreePages, APdfThatCannotBeWrittenSaysWhyAndLeavesWhatStoodThere) {
+    const QString good = writePdf(report.prepare(), dir, QStringLiteral("good.pdf"));
+    const QByteArray before = readAll(good);
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* reason;
+        rlim_t room;
+    } cases[] = {{good, "файл больше, чем допускает система", 64},
+                 {good + QStringLiteral("/report.pdf"), "часть пути не является папкой", 0},
+                 {pipe, "это не файл", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        dialogs.shown.clear();
+        dialogs.saveNames.push_back(c.path);
+        dialogs.previews.push_back([&](QDialog& window) {
+            std::optional<FileSizeLimit> full;
+            if (c.room) full.emplace(c.room);
+            QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("pdf")),
+                              Qt::LeftButton);
+        });
+        report.showPreview();
+        EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+                  QStringList{QStringLiteral("Файл «%1» не записан: %2")
+                                  .arg(c.path, QString::fromUtf8(c.reason))});
+    }
+    EXPECT_EQ(readAll(good), before);
+    EXPECT_EQ(sheets(good), QStringList({"Лист 1", "Лист 2", "Лист 3"}));
+    struct stat info {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(pipe).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"good.pdf", "pipe.pdf"}));
 }
 
 // Saved pages keep where a stretching band moved and grew its objects; pages saved before bands

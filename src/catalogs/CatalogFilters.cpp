@@ -83,7 +83,6 @@ CatalogFilters::CatalogFilters(AppContext& context, CatalogsTab& tab)
 }
 
 // Live recipients of the current group; not while a book record is being edited or inserted.
-// Every command here reads its list again, which an open record of a book refuses.
 // Without a current group the key is null and no recipient matches.
 void CatalogFilters::MenuItem52Click() {
     if (context_.state.ModifiedFlag == 1 || context_.state.InsertFlag == 1) return;

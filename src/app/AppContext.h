@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "app/OpenEdits.h"
 #include "app/SettingsModel.h"
 #include "app/WindowState.h"
 #include "app/WorkingDay.h"
@@ -25,6 +26,7 @@ class AppContext : public QObject {
     WindowState& state;
     SettingsModel settings;
     WorkingDay day;
+    OpenEdits edits;          // the book records being edited or inserted
     Settings* ini = nullptr;  // the settings file chosen at start-up
     Printing* printing = nullptr;
     QWidget* tabs = nullptr;         // the main tab control

@@ -29,13 +29,15 @@ using BookBox = DBEdit* CatalogsTab::*;
 // What the edit states, the write buttons and the soft-deletion commands know of one book.
 struct CatalogBook {
     BookId id;
+    const char* name;  // as the label above its list says
     const char* table;
     Dataset Datasets::*list;
     DBGrid* CatalogsTab::*grid;  // holds the deletion commands in its menu; refitted by a write
     DBNavigator* CatalogsTab::*navigator;
     QPushButton* CatalogsTab::*write;
-    std::vector<BookBox> unlocked;  // made writable by Edit and Insert
-    std::vector<BookBox> coloured;  // green while editing, cream while browsing
+    std::vector<BookBox> unlocked;               // made writable by Edit and Insert
+    std::vector<BookBox> coloured;               // green while editing, cream while browsing
+    std::vector<Dataset Datasets::*> uses = {};  // lists whose current rows its write stores
 
     // Soft deletion: the flag in WindowState::ShowDeleted, the two views' queries and the
     // object names of the menu's four commands.

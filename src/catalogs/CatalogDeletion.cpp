@@ -69,9 +69,12 @@ void CatalogDeletion::connectBook(Book& book) {
     handle(book.hideDeleted, [this, b] { hideDeleted(*b); });
 }
 
+// Each command reads the list again (a delete that checks the norms reads them too), which an
+// open record of a book refuses.
 void CatalogDeletion::remove(const Book& book) {
     const auto key = currentKey(*book.list);
-    if (!key) return;
+    if (!key || !context_.edits.allowReread({book.list})) return;
+    if (book.rules->checksUsage && !context_.edits.allowReread({&context_.db.SqlRASKLAD})) return;
     if (book.rules->checksUsage && usedByNorms(*key)) {
         dialogs().message(kUsed);
         return;
@@ -81,7 +84,7 @@ void CatalogDeletion::remove(const Book& book) {
 
 void CatalogDeletion::restore(const Book& book) {
     const auto key = currentKey(*book.list);
-    if (!key) return;
+    if (!key || !context_.edits.allowReread({book.list})) return;
     if (book.rules->restoreShowsDeleted)
         book.list->setSql(QString::fromLatin1(book.rules->deletedSql));
     setFud(book, *key, 0);
@@ -111,12 +114,14 @@ bool CatalogDeletion::usedByNorms(qint64 ingredient) {
 
 void CatalogDeletion::showDeleted(Book& book) {
     if (context_.state.ShowDeleted[book.rules->showDeletedFlag]) return;
+    if (!context_.edits.allowReread({book.list})) return;
     book.list->query(QString::fromLatin1(book.rules->deletedSql));
     setView(book, true);
 }
 
 void CatalogDeletion::hideDeleted(Book& book) {
     if (!context_.state.ShowDeleted[book.rules->showDeletedFlag]) return;
+    if (!context_.edits.allowReread({book.list})) return;
     book.list->query(QString::fromLatin1(book.rules->liveSql));
     setView(book, false);
 }

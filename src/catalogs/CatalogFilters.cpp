@@ -44,18 +44,6 @@ bool holdsId(const QString& list, qint64 id) {
     return false;
 }
 
-// The client list that the file holds for the current route of the list, trimmed; empty for a
-// route not written yet.
-QString storedClients(const Dataset& routes) {
-    const auto key = currentKey(routes);
-    if (!key) return {};
-    Dataset route(routes.name());
-    route.setFileName(routes.fileName());
-    route.query(QStringLiteral("select FCLIENTS from TMARSHRUT where _ID = ?"), {*key});
-    return route.recordCount() > 0 ? route.field(QStringLiteral("FCLIENTS")).asText().trimmed()
-                                   : QString();
-}
-
 }  // namespace
 
 CatalogFilters::CatalogFilters(AppContext& context, CatalogsTab& tab)
@@ -99,22 +87,26 @@ CatalogFilters::CatalogFilters(AppContext& context, CatalogsTab& tab)
 void CatalogFilters::MenuItem52Click() {
     if (context_.state.ModifiedFlag == 1 || context_.state.InsertFlag == 1) return;
     Datasets& db = context_.db;
+    if (!context_.edits.allowReread({&db.Sqlmagazin})) return;
     db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and FGROUP=?"),
                         {db.SqlGMAGAZIN.field(kId).value()});
 }
 
 void CatalogFilters::MenuItem1Click() {
+    if (!context_.edits.allowReread({&context_.db.Sqlmagazin})) return;
     context_.db.Sqlmagazin.query(
         QStringLiteral("select * from TMAGAZIN where  FUD<>1 order by FINT"));
 }
 
 void CatalogFilters::MenuItem53Click() {
     Datasets& db = context_.db;
+    if (!context_.edits.allowReread({&db.SqlNomenkl})) return;
     db.SqlNomenkl.query(QStringLiteral("select * from TNOMENKL where FUD<>1 and FGROUP=?"),
                         {db.SqlGNOMENKL.field(kId).value()});
 }
 
 void CatalogFilters::MenuItem2Click() {
+    if (!context_.edits.allowReread({&context_.db.SqlNomenkl})) return;
     context_.db.SqlNomenkl.query(
         QStringLiteral("select * from TNOMENKL where  FUD<>1 order by FINT"));
 }
@@ -124,9 +116,9 @@ void CatalogFilters::MenuItem2Click() {
 // does, and leaves the recipients closed.
 void CatalogFilters::MenuItem15Click() {
     Datasets& db = context_.db;
-    const QString clients = storedClients(db.Sqlmarshrut);
+    if (!context_.edits.allowReread({&db.Sqlmagazin})) return;
     db.Sqlmagazin.close();
-    const std::vector<Value> ids = parseIdList(clients, db.Sqlmagazin.name());
+    const std::vector<Value> ids = storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
     db.Sqlmagazin.query(
         QStringLiteral("select * from TMAGAZIN where _ID in (%1) order by FDESCR asc")
             .arg(parameterMarks(ids.size())),
@@ -138,6 +130,7 @@ void CatalogFilters::MenuItem16Click() { liveRecipientsByName(); }
 void CatalogFilters::MenuItem17Click() { liveRecipientsByName(); }
 
 void CatalogFilters::liveRecipientsByName() {
+    if (!context_.edits.allowReread({&context_.db.Sqlmagazin})) return;
     context_.db.Sqlmagazin.query(
         QStringLiteral("select * from tmagazin where fud<>1 order by fdescr asc"));
 }
@@ -150,7 +143,7 @@ void CatalogFilters::DBGrid3TitleClick(const QString& field) { orderBy(tab_.DBGr
 // of the table's; its name comes from the grid's columns, never from typed text.
 void CatalogFilters::orderBy(DBGrid* grid, const QString& field) {
     Dataset& list = *grid->dataset();
-    if (list.recordCount() == 0) return;
+    if (list.recordCount() == 0 || !context_.edits.allowReread({&list})) return;
     try {
         if (!isColumnName(field) || list.fieldIndex(field) < 0)
             throw std::invalid_argument("no such column");
@@ -161,18 +154,21 @@ void CatalogFilters::orderBy(DBGrid* grid, const QString& field) {
 }
 
 // The current recipient's id goes to the end of the box's list unless the list has it; a
-// leading comma is dropped. Only the box changes; the routes' write stores it.
+// leading comma is dropped. A recipient not written yet has no id to add. Only the box changes,
+// as if the text were entered there; the routes' write stores it.
 void CatalogFilters::BitBtn2Click() {
     Dataset& recipients = context_.db.Sqlmagazin;
     if (recipients.recNo() < 0) return;
-    const qint64 id = recipients.field(kId).asInteger();
+    const auto id = currentKey(recipients);
+    if (!id) return dialogs().message(QStringLiteral("Сначала запишите получателя"));
     QString text = tab_.DBEdit19->text();
-    if (!holdsId(text, id)) {
-        const QString key = QString::number(id);
+    if (!holdsId(text, *id)) {
+        const QString key = QString::number(*id);
         text = text.trimmed().isEmpty() ? key : text + QLatin1Char(',') + key;
     }
     if (text.startsWith(QLatin1Char(','))) text.remove(0, 1);
-    tab_.DBEdit19->setText(text);
+    tab_.DBEdit19->selectAll();
+    tab_.DBEdit19->insert(text);
 }
 
 // F4 with any modifiers clicks "Добавить текущий (F4)", enabled or not; the key goes on.

@@ -9,7 +9,8 @@ class DBGrid;
 class AppContext;
 
 // The filter items of the recipients' and products' menus, ordering by a column title of
-// their grids, and appending the current recipient to the client list of a route.
+// their grids, and appending the current recipient to the client list of a route. A command that
+// reads a list again waits while a book record that the reading would drop or change is open.
 class CatalogFilters : public QObject {
     Q_OBJECT
   public:

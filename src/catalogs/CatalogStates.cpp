@@ -87,7 +87,12 @@ void CatalogsTab::connectStates() {
 
 Value CatalogsTab::currentKey(Dataset& list) { return list.field(kId).value(); }
 
+// The current record of the book's list is open until its write or Cancel.
 void CatalogsTab::openEditing(const CatalogBook& b) {
+    Datasets& db = context_.db;
+    std::vector<const Dataset*> uses;
+    for (Dataset Datasets::*list : b.uses) uses.push_back(&(db.*list));
+    context_.edits.open({QString::fromUtf8(b.name), &(db.*b.list), ::currentKey(db.*b.list), uses});
     (this->*b.write)->setEnabled(true);
     for (BookBox box : b.unlocked) (this->*box)->setReadOnly(false);
     for (BookBox box : b.coloured) (this->*box)->setColor(clMoneyGreen);
@@ -115,6 +120,7 @@ void CatalogsTab::navigatorClick(BookId id, DBNavigator::Button button, const Ow
             if (owner.field) list.field(QString::fromLatin1(owner.field)).setValue(owner.key);
             break;
         case DBNavigator::nbCancel:
+            context_.edits.close(list);
             return browse(id);
         default:
             return;
@@ -249,7 +255,11 @@ void CatalogsTab::DBGrid20CellClick() {
 }
 
 // Products of "Раскладки": the norms list shows the clicked product's live norms.
-void CatalogsTab::DBGrid15CellClick() { normsOfProduct(currentKey(context_.db.SqlNomenkl)); }
+// An open norm refuses it.
+void CatalogsTab::DBGrid15CellClick() {
+    if (context_.edits.allowReread({&context_.db.SqlRASKLAD}))
+        normsOfProduct(currentKey(context_.db.SqlNomenkl));
+}
 
 // A norm moves the products and ingredients lists to its own product and ingredient.
 void CatalogsTab::DBGrid14CellClick() {

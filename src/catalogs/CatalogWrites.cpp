@@ -263,6 +263,12 @@ void updateBlock(AppContext& context, const Write& book) {
     WindowState& s = context.state;
     const WriteRules& rules = book.rules;
     if (!s.ModifiedFlag || s.InsertFlag) return;
+    if (!context.edits.isCurrent(book.list)) {
+        dialogs().message(
+            QStringLiteral("Не записано: выбрана не та запись, которую редактировали: ") +
+            context.edits.of(book.list)->book);
+        return;
+    }
     try {
         const Value key = requiredKey(book.list);
         checkNumbers(rules.numbers);
@@ -276,6 +282,7 @@ void updateBlock(AppContext& context, const Write& book) {
         context.db.Sqlexe.execSql(QStringLiteral("UPDATE %1 SET %2 WHERE _ID = ?")
                                       .arg(book.table, sets.join(QStringLiteral(", "))),
                                   values);
+        context.edits.close(book.list);
         showStored(book.list, rules.update, values);
         s.ModifiedFlag = 0;
         run(context, book, rules.afterUpdate, {}, *key.integer());
@@ -314,6 +321,7 @@ bool insertBlock(AppContext& context, CatalogsTab& tab, const Write& book) {
             if (!postNewRecords(book.list, rules.insert) || !book.list.applyUpdates())
                 throw BadValue();
             rows.clear();
+            context.edits.close(book.list);
             context.state.InsertFlag = 0;
             run(context, book, rules.afterInsert);
         }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "data/DatabaseError.h"
+#include "data/Keys.h"
 #include "data/Trim.h"
 
 std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
@@ -17,6 +18,17 @@ std::vector<Value> parseIdList(const QString& text, const QString& datasetName) 
         ids.emplace_back(id);
     }
     return ids;
+}
+
+std::vector<Value> storedRouteClients(const Dataset& routes, const QString& datasetName) {
+    const auto key = currentKey(routes);
+    if (!key) return {};
+    Dataset route(routes.name());
+    route.setFileName(routes.fileName());
+    route.query(QStringLiteral("select FCLIENTS from TMARSHRUT where _ID = ?"), {*key});
+    const QString clients =
+        route.recordCount() > 0 ? route.field(QStringLiteral("FCLIENTS")).asText() : QString();
+    return parseIdList(clients, datasetName);
 }
 
 QString parameterMarks(size_t count) {

@@ -11,6 +11,11 @@
 // fails as a database error of the dataset that runs the statement.
 std::vector<Value> parseIdList(const QString& text, const QString& datasetName);
 
+class Dataset;
+// The ids of the client list that the file holds for the current route of the list (not the one
+// being edited); none for a route not written yet. A bad piece fails as parseIdList says.
+std::vector<Value> storedRouteClients(const Dataset& routes, const QString& datasetName);
+
 // "?,?,?": one parameter mark per value, for an IN list (an empty IN list selects no row).
 QString parameterMarks(size_t count);
 

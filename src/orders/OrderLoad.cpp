@@ -104,6 +104,7 @@ void recheckStaff(CheckListBox& list, Dataset& staff, Dataset& work) {
 }  // namespace
 
 void OrderTab::SpeedButton1Click() {
+    if (!context_.edits.allowReread({&context_.db.Sqlmagazin, &context_.db.SqlNomenkl})) return;
     if (!dialogs().question(QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"),
                             QStringLiteral("Загрузка сетки")))
         return;
@@ -129,8 +130,7 @@ bool OrderTab::loadGrid() {
     const bool byRoute = Chbx_marshrut->isChecked();
     std::vector<Value> clients;
     if (byRoute) {
-        clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
-                              db.Sqlmagazin.name());
+        clients = storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
                                            "order by FINT")
                                 .arg(parameterMarks(clients.size())),

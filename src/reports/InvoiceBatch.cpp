@@ -96,6 +96,7 @@ class BatchRunning {
 
 void Tf_print_n::open() {
     Datasets& db = context_.db;
+    if (!context_.edits.allowReread({&db.Sqlmagazin})) return;
     const BatchInputs in = readInputs(context_);
     std::vector<Value> params{in.date, in.shift, in.transport};
     QString sql = QStringLiteral(
@@ -119,6 +120,7 @@ void Tf_print_n::open() {
 }
 
 void Tf_print_n::SpeedButton11Click() {
+    if (!context_.edits.allowReread({&context_.db.Sqlmagazin})) return;
     BatchRunning running(SpeedButton11, context_.tabs);
     Datasets& db = context_.db;
     const ControlsDisabled quiet(db.all());

@@ -10,16 +10,20 @@
 #include "widgets/TextFilter.h"
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
-    setValidator(new NoControlCharacters(this));
+    entry_ = new EntryCheck(this, [this] { return fieldWidth(); });
+    setValidator(entry_);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!showing_) runGuarded([&] { writeField(text); });
     });
 }
 
 void DBEdit::setKeyFilter(std::function<void(QChar&)> filter) {
-    const QValidator* old = validator();
-    setValidator(keyRule(std::move(filter), {}, this));
-    delete old;
+    entry_->setKeyFilter(std::move(filter));
+}
+
+int DBEdit::fieldWidth() const {
+    const int field = dataset_ ? dataset_->fieldIndex(field_) : -1;
+    return field >= 0 ? entryWidth(dataset_->fields()[size_t(field)]) : entryWidth({});
 }
 
 void DBEdit::setDataField(Dataset* dataset, const QString& field) {

@@ -4,12 +4,13 @@
 #include <functional>
 
 class Dataset;
+class EntryCheck;
 
 // Data-aware edit box bound to one field of a dataset's current record. It shows the field's
 // display text; while the dataset edits or inserts, every change of the box's text, typed or set
 // by the program, goes into the field (text that is no value of the field's kind sets it to null
-// and stays in the box as typed). A change that would add a line break or another control
-// character is refused with a message. Emits editingDone when it loses the focus, on Enter, and
+// and stays in the box as typed). What the operator enters is checked as EntryCheck says, to the
+// width of the field. Emits editingDone when it loses the focus, on Enter, and
 // when a button that takes no focus is clicked while it holds the focus, whether or not anything
 // was typed and read-only or not.
 class DBEdit : public QLineEdit {
@@ -37,7 +38,9 @@ class DBEdit : public QLineEdit {
   private:
     void showField();
     void writeField(const QString& text);
+    int fieldWidth() const;  // the characters an entry of the field may hold
 
+    EntryCheck* entry_;
     Dataset* dataset_ = nullptr;
     QString field_;
     bool writing_ = false;  // the field is being set from the box

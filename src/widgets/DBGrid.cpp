@@ -33,8 +33,10 @@ Value parseCell(const QString& text, const FieldDef& field) {
         QStringLiteral("\"%1\" is not a valid value for %2").arg(text, field.name).toStdString());
 }
 
-// A cell editor refuses line breaks and other control characters as the edit boxes do; the
-// cell's own text opens unchanged.
+// The width of a cell's field, for its editor.
+constexpr int kEntryWidthRole = Qt::UserRole + 1;
+
+// A cell editor checks what is entered as the edit boxes do; the cell's own text opens unchanged.
 class CellDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
@@ -44,7 +46,8 @@ class CellDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setValidator(new NoControlCharacters(line));
+            line->setValidator(
+                new EntryCheck(line, [w = index.data(kEntryWidthRole).toInt()] { return w; }));
         return editor;
     }
 
@@ -157,6 +160,8 @@ class DBGrid::Model : public QAbstractTableModel {
                 return numberText(ds->value(index.row(), field), formatOf(index.column()));
             case Qt::EditRole:
                 return editText(ds->value(index.row(), field));
+            case kEntryWidthRole:
+                return entryWidth(ds->fields()[size_t(field)]);
             case Qt::TextAlignmentRole:
                 return int((numeric(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                            Qt::AlignVCenter);

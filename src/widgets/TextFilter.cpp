@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "data/Dataset.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -14,8 +15,29 @@ bool isControl(QChar ch) {
            c == QChar::Separator_Paragraph;
 }
 
-qsizetype controls(const QString& text) {
-    return std::count_if(text.begin(), text.end(), isControl);
+QString printable(QString text) {
+    text.removeIf([](QChar ch) { return !ch.isPrint(); });
+    return text;
+}
+
+// Whether the part that the change put in (between what it kept of the text's start and end)
+// holds a control character.
+bool addsControl(const QString& held, const QString& text) {
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(held.size(), text.size());
+    while (start < shorter && held[start] == text[start]) ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && held[held.size() - 1 - end] == text[text.size() - 1 - end])
+        ++end;
+    const QStringView added = QStringView(text).mid(start, text.size() - start - end);
+    return std::any_of(added.begin(), added.end(), isControl);
+}
+
+// The message waits until the edit has undone the change.
+QValidator::State refuse(const QString& why) {
+    QMetaObject::invokeMethod(
+        qApp, [why] { dialogs().message(why); }, Qt::QueuedConnection);
+    return QValidator::Invalid;
 }
 
 }  // namespace
@@ -41,30 +63,38 @@ QString keyFiltered(const QString& text, const std::function<void(QChar&)>& key)
 
 TextFilter* keyRule(std::function<void(QChar&)> key, TextFilter::Accept accept, QObject* parent) {
     return new TextFilter(
-        [key = std::move(key)](const QString& text) {
-            QString printable = text;
-            printable.removeIf([](QChar ch) { return !ch.isPrint(); });
-            return keyFiltered(printable, key);
-        },
+        [key = std::move(key)](const QString& text) { return keyFiltered(printable(text), key); },
         std::move(accept), parent);
 }
 
-NoControlCharacters::NoControlCharacters(QLineEdit* edit) : QValidator(edit), held_(edit->text()) {
+EntryCheck::EntryCheck(QLineEdit* edit, std::function<int()> width)
+    : QValidator(edit), width_(std::move(width)), held_(edit->text()) {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
 }
 
-// The message waits until the edit has undone the change.
-QValidator::State NoControlCharacters::validate(QString& input, int&) const {
-    if (controls(input) <= controls(held_)) return Acceptable;
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            dialogs().message(
-                QStringLiteral("Текст не принят: перевод строки, табуляция и другие управляющие "
-                               "символы в поле не допускаются."));
-        },
-        Qt::QueuedConnection);
-    return Invalid;
+QValidator::State EntryCheck::validate(QString& input, int& pos) const {
+    if (input == held_) return Acceptable;
+    if (key_) {
+        const QString before = keyFiltered(printable(input.left(pos)), key_);
+        input = before + keyFiltered(printable(input.mid(pos)), key_);
+        pos = int(before.size());
+    } else if (addsControl(held_, input)) {
+        return refuse(
+            QStringLiteral("Текст не принят: перевод строки, табуляция и другие "
+                           "управляющие символы в поле не допускаются."));
+    } else {
+        std::replace_if(input.begin(), input.end(), isControl, QLatin1Char(' '));
+    }
+    const int width = width_();
+    if (input.size() > width && input.size() > held_.size())
+        return refuse(
+            QStringLiteral("Текст не принят: в поле помещается не более %1 знаков.").arg(width));
+    return Acceptable;
+}
+
+int entryWidth(const FieldDef& field) {
+    if (field.kind != FieldKind::Text) return 24;
+    return field.size > 0 ? field.size : 255;
 }
 
 void setTextUnchecked(QLineEdit* edit, const QString& text) {

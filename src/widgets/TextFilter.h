@@ -29,19 +29,30 @@ QString keyFiltered(const QString& text, const std::function<void(QChar&)>& key)
 // line, so control characters never stay. Without accept every filtered text is taken.
 TextFilter* keyRule(std::function<void(QChar&)> key, TextFilter::Accept accept, QObject* parent);
 
-// A change of the line edit's text that would add a line break or another control character is
-// undone, however it came, and a message tells the operator why. Control characters the text
-// already holds may stay or go.
-class NoControlCharacters : public QValidator {
+// What the operator enters into a line edit, however it comes (typed key, paste, drop, input
+// method). A change that would add a line break or another control character, or make the text
+// longer than the edit's width, is undone and a message tells the operator why; a text already
+// longer may only shrink. A changed text keeps no control character: one that the text held
+// before becomes a space. A text the program set shows as it is until it is changed. With a key
+// filter, each character entered passes it instead and control characters are dropped.
+class EntryCheck : public QValidator {
     Q_OBJECT
   public:
-    explicit NoControlCharacters(QLineEdit* edit);
+    EntryCheck(QLineEdit* edit, std::function<int()> width);
+    void setKeyFilter(std::function<void(QChar&)> filter) { key_ = std::move(filter); }
 
     State validate(QString& input, int& pos) const override;
 
   private:
+    std::function<int()> width_;
+    std::function<void(QChar&)> key_;
     QString held_;  // the edit's text before the change
 };
+
+struct FieldDef;
+// The characters an entry of the field may hold: a text its declared width (255 undeclared), a
+// number 24.
+int entryWidth(const FieldDef& field);
 
 // Sets the text as the program shows it, past the edit's validator.
 void setTextUnchecked(QLineEdit* edit, const QString& text);

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <functional>
 
 #include "catalogs/CatalogsFixture.h"
 #include "orders/OrderTab.h"
@@ -356,6 +358,183 @@ TEST_F(CatalogFiltersTest, RecipientsAddedWithF4AreWrittenAndShownAsStored) {
     QStringList rows;
     for (int r = 1; r < orders.StringGrid1->rowCount(); ++r) rows << orders.StringGrid1->cell(0, r);
     EXPECT_EQ(rows, QStringList({"Ромашка", "Лютик", "Сирень", "Клён"}));
+}
+
+const QString kWritten = QStringLiteral("Записано");
+
+// A book record being edited, and a command that would read its list again.
+struct EditedRecord {
+    const char* name;
+    QWidget* CatalogsTab::*sheet;
+    DBGrid* CatalogsTab::*grid;
+    int row;  // the record edited
+    DBNavigator* CatalogsTab::*navigator;
+    DBEdit* CatalogsTab::*box;
+    QPushButton* CatalogsTab::*write;
+    const char* book;  // as the refusal names it
+    const char* table;
+    std::function<void()> reread;
+};
+
+class EditAcrossRereadTest : public CatalogFiltersTest {
+  protected:
+    // Every stored row of a table as the columns' expression gives it, by key.
+    QString rows(const char* table, const char* columns) {
+        return db.scalar(
+            QStringLiteral("select group_concat(%1, ' | ') from (select * from %2 order by _ID)")
+                .arg(QString::fromLatin1(columns), QString::fromLatin1(table)));
+    }
+
+    // Edit of the record and " Z" typed at the end of its name.
+    void editName(QWidget* sheet, DBGrid* grid, int row, DBNavigator* navigator, DBEdit* box) {
+        show(sheet);
+        clickRow(grid, row);
+        press(navigator, B::nbEdit);
+        clickInto(box);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral(" Z"));
+    }
+    void editName(const EditedRecord& e) {
+        editName(tab().*e.sheet, tab().*e.grid, e.row, tab().*e.navigator, tab().*e.box);
+    }
+    void editRomashka() {
+        editName(tab().TabSheet4, tab().DBGrid1, 0, tab().DBNavigator1, tab().DBEdit2);
+    }
+};
+
+constexpr const char* kNameAndGroup = "_ID || ':' || FDESCR || ':' || FGROUP";
+
+// A record being edited is never dropped by reading its list again: the title click and the menu
+// filters refuse with a message that names the book, the edit stays, and the write stores it on
+// that record alone, every other record as it was.
+TEST_F(EditAcrossRereadTest, RereadWaitsForTheEditedRecord) {
+    const EditedRecord cases[] = {
+        {"recipients, title click", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid1, 0,
+         &CatalogsTab::DBNavigator1, &CatalogsTab::DBEdit2, &CatalogsTab::Button1, "Клиенты",
+         "TMAGAZIN", [this] { clickTitle(tab().DBGrid1, 1); }},
+        {"recipients, Отключить фильтр", &CatalogsTab::TabSheet4, &CatalogsTab::DBGrid1, 1,
+         &CatalogsTab::DBNavigator1, &CatalogsTab::DBEdit2, &CatalogsTab::Button1, "Клиенты",
+         "TMAGAZIN", [this] { choose(tab().DBGrid1, QStringLiteral("Отключить фильтр")); }},
+        {"products, title click", &CatalogsTab::TabSheet6, &CatalogsTab::DBGrid3, 1,
+         &CatalogsTab::DBNavigator3, &CatalogsTab::DBEdit5, &CatalogsTab::Button6, "Ассортимент",
+         "TNOMENKL", [this] { clickTitle(tab().DBGrid3, 1); }},
+    };
+    login();
+    for (const EditedRecord& e : cases) {
+        SCOPED_TRACE(e.name);
+        dialogs.shown.clear();
+        const QStringList shown = names(tab().*e.grid);
+        const QString before = rows(e.table, kNameAndGroup);
+        editName(e);
+        const QString name = (tab().*e.box)->text();
+        e.reread();
+        EXPECT_EQ(names(tab().*e.grid),
+                  QStringList(shown).replaceInStrings(shown[e.row], name.trimmed()))
+            << "the list is not read again";
+        EXPECT_EQ((tab().*e.box)->text(), name);
+        QTest::mouseClick(tab().*e.write, Qt::LeftButton);
+        EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+                  QStringList({QStringLiteral("Сначала запишите или отмените изменения: ") +
+                                   QString::fromUtf8(e.book),
+                               kWritten}));
+        const QString old = QLatin1Char(':') + shown[e.row] + QLatin1Char(':');
+        EXPECT_EQ(rows(e.table, kNameAndGroup),
+                  QString(before).replace(old, QLatin1Char(':') + name.trimmed() + u':'));
+    }
+}
+
+// The likeliest road: a recipient's name edited, the order tab's transport changed and its grid
+// loaded. The load waits for the edit; the write then stores the rename on that recipient only.
+TEST_F(EditAcrossRereadTest, OrderGridLoadWaitsForAnEditedRecipient) {
+    login();
+    const QString before =
+        rows("TMAGAZIN", "_ID || ':' || FDESCR || ':' || FGROUP || ':' || ifnull(FTRANSPORT, '')");
+    editRomashka();
+    const QString sql = books().Sqlmagazin.sql();
+    QTabBar* tabs = form->PageControl1->tabBar();
+    const auto showTab = [&](QWidget* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(form->PageControl1->indexOf(page)).center());
+        ASSERT_EQ(form->PageControl1->currentWidget(), page);
+    };
+    showTab(form->TabSheet8);
+    OrderTab& orders = *form->orders;
+    clickRow(orders.DBGrid19, 1);  // Форд
+    QTest::mouseClick(orders.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Сначала запишите или отмените изменения: Клиенты")});
+    EXPECT_EQ(books().Sqlmagazin.sql(), sql) << "nothing loaded, nothing asked";
+
+    showTab(form->TabSheet2);
+    EXPECT_EQ(tab().DBEdit2->text(), QStringLiteral("Ромашка Z"));
+    clickInto(tab().DBEdit2);
+    QTest::mouseClick(tab().Button1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")).last(), kWritten);
+    EXPECT_EQ(
+        rows("TMAGAZIN", "_ID || ':' || FDESCR || ':' || FGROUP || ':' || ifnull(FTRANSPORT, '')"),
+        QString(before).replace(QStringLiteral("1:Ромашка:2:"), QStringLiteral("1:Ромашка Z:2:2")))
+        << "the transport chosen is the current transport";
+
+    dialogs.answers.push_back(true);
+    showTab(form->TabSheet8);
+    QTest::mouseClick(orders.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")).last(), QStringLiteral("Загружено"));
+}
+
+// A write runs only on the record that was edited: with another record selected it writes
+// nothing and says so; back on the edited record it writes it.
+TEST_F(EditAcrossRereadTest, WriteRunsOnlyOnTheEditedRecord) {
+    login();
+    const QString before = rows("TMAGAZIN", kNameAndGroup);
+    editRomashka();
+    clickRow(tab().DBGrid1, 1);  // Лютик
+    QTest::mouseClick(tab().Button1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral(
+                  "Не записано: выбрана не та запись, которую редактировали: Клиенты")});
+    EXPECT_EQ(rows("TMAGAZIN", kNameAndGroup), before);
+
+    clickRow(tab().DBGrid1, 0);
+    QTest::mouseClick(tab().Button1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")).last(), kWritten);
+    EXPECT_EQ(rows("TMAGAZIN", kNameAndGroup),
+              QString(before).replace(QStringLiteral("Ромашка"), QStringLiteral("Ромашка Z")));
+}
+
+// F4 on a recipient that is not written yet has no id to add: it says so and changes nothing.
+TEST_F(CatalogFiltersTest, F4RefusesARecipientNotWrittenYet) {
+    login();
+    show(tab().TabSheet4);
+    press(tab().DBNavigator1, B::nbInsert);
+    typeOver(tab().DBEdit2, QStringLiteral("Vasilek"));
+    chooseRoute(QStringLiteral("Север"));
+    press(tab().DBNavigator12, B::nbEdit);
+    clickRow(tab().DBGrid1, 5);  // the new recipient
+    QTest::keyClick(tab().DBGrid1, Qt::Key_F4);
+    QTest::mouseClick(tab().BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2"));
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              QStringList(2, QStringLiteral("Сначала запишите получателя")));
+}
+
+// The order grid's route filter takes the route's client list as stored, not the ids that F4
+// added to the route being edited.
+TEST_F(CatalogFiltersTest, RouteLoadReadsTheStoredClientList) {
+    login();
+    show(tab().TabSheet4);
+    chooseRoute(QStringLiteral("Север"));  // "1,2"
+    press(tab().DBNavigator12, B::nbEdit);
+    appendRecipient(2);  // Сирень
+    ASSERT_EQ(tab().DBEdit19->text(), QStringLiteral("1,2,3"));
+    OrderTab& orders = *form->orders;
+    form->PageControl1->setCurrentWidget(form->TabSheet8);
+    QTest::mouseClick(orders.Chbx_marshrut, Qt::LeftButton);
+    ASSERT_TRUE(orders.Chbx_marshrut->isChecked());
+    dialogs.answers.push_back(true);
+    QTest::mouseClick(orders.SpeedButton1, Qt::LeftButton);
+    QStringList rows;
+    for (int r = 1; r < orders.StringGrid1->rowCount(); ++r) rows << orders.StringGrid1->cell(0, r);
+    EXPECT_EQ(rows, QStringList({"Ромашка", "Лютик"}));
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ TEST_F(CatalogWritesTest, RefusedStatementsLoseNothing) {
     EXPECT_EQ(snapshot(QStringLiteral("TTRANSPORT")), before);
     EXPECT_EQ(form->state.ModifiedFlag, 1);
 
-    const QString name = QString(300, QChar(u'Ж'));
+    const QString name = QString(255, QChar(u'Ж'));  // as long as the column holds
     editAndWrite(kTransport, {{&CatalogsTab::DBEdit6, name}});
     EXPECT_EQ(messages().last(), kWritten);
     EXPECT_EQ(stored(QStringLiteral("TTRANSPORT"), QStringLiteral("FDESCR"), 1),
@@ -672,4 +672,26 @@ TEST_F(CatalogWritesTest, PastedTextObeysTheBoxes) {
                                        kWritten}));
     EXPECT_EQ(stored(QStringLiteral("TSCHTAT"), QStringLiteral("FSTRING, FKTU"), 1),
               QStringLiteral("'Иванов'|0.3"));
+}
+
+// A pasted name longer than its column is refused with a message that gives the width, so that no
+// stored name is longer than the papers take.
+TEST_F(CatalogWritesTest, PastedNameKeepsToItsColumnWidth) {
+    show(kRecipients);
+    clickRow(tab().DBGrid1, 0);
+    press(kRecipients, DBNavigator::nbEdit);
+    DBEdit* name = tab().DBEdit2;
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QString(10000, QChar(u'Я')));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("Колос"));
+    QCoreApplication::processEvents();  // the message comes once the paste is undone
+    write(kRecipients);
+    EXPECT_EQ(
+        messages(),
+        (QStringList{QStringLiteral("Текст не принят: в поле помещается не более 255 знаков."),
+                     kWritten}));
+    EXPECT_EQ(stored(QStringLiteral("TMAGAZIN"), QStringLiteral("FDESCR"), 1),
+              QStringLiteral("'Колос'"));
 }

@@ -332,6 +332,26 @@ TEST_F(DBGridTest, CellEditorRefusesControlCharacters) {
     EXPECT_EQ(editor->text(), QStringLiteral("1\n2"));
 }
 
+// A cell editor takes no more characters than the cell's field holds (24 for a number).
+TEST_F(DBGridTest, CellEditorTakesNoMoreThanItsFieldHolds) {
+    ScopedDialogs dialogs;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    click(1, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(editorOpen());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QString(25, QLatin1Char('7')));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("1,2345"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        dialogs.texts(QStringLiteral("message")),
+        QStringList{QStringLiteral("Текст не принят: в поле помещается не более 24 знаков.")});
+}
+
 // A list between two boxes: Tab and Shift+Tab go on to the box after and before it, and neither
 // they nor Ctrl+Tab and Ctrl+Shift+Tab (which a tab control takes to turn its pages) move its
 // current row. In a cell being edited Tab takes the typed value and goes on to the next cell.

@@ -284,7 +284,7 @@ TEST_F(DataControlsTest, BoxRefusesControlCharactersWithAMessage) {
     focus(price);
     QTest::keyClick(price, Qt::Key_End);
     QTest::keyClicks(price, QStringLiteral("3"));
-    EXPECT_EQ(price->text(), QStringLiteral("1\n23"));
+    EXPECT_EQ(price->text(), QStringLiteral("1 23")) << "an edited text keeps no line break";
     QTest::keyClick(price, Qt::Key_Home);
     QTest::keyClick(price, Qt::Key_Right);
     QTest::keyClick(price, Qt::Key_Delete);
@@ -292,6 +292,61 @@ TEST_F(DataControlsTest, BoxRefusesControlCharactersWithAMessage) {
     EXPECT_EQ(prices.field(QStringLiteral("FCENAZ")).asDecimal(), *Decimal::parse("123"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A stored text with control characters, replaced or extended by a text that also holds one,
+// is refused as any other: the count of control characters is no pass.
+TEST_F(DataControlsTest, StoredControlCharactersLetNoOtherIn) {
+    press(B::nbEdit);
+    for (const auto& [road, enter] : kRoads) {
+        SCOPED_TRACE(road);
+        for (const bool replace : {true, false}) {
+            dialogs.shown.clear();
+            prices.field(QStringLiteral("FCENAZ")).setValue(QStringLiteral("1\n2"));
+            focus(price);
+            if (replace) price->selectAll();
+            enter(price, QStringLiteral("3\n4"));
+            EXPECT_EQ(price->text(), QStringLiteral("1\n2"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{kRefused});
+        }
+    }
+}
+
+// A box takes no more characters than its field holds (24 for a number), by any road, and says
+// so; a longer text already stored may be shortened, not lengthened.
+TEST_F(DataControlsTest, BoxTakesNoMoreThanItsFieldHolds) {
+    const QString refused =
+        QStringLiteral("Текст не принят: в поле помещается не более 24 знаков.");
+    press(B::nbEdit);
+    const auto typeKeys = [](QLineEdit* box, const QString& text) { QTest::keyClicks(box, text); };
+    std::vector<std::pair<const char*, void (*)(QLineEdit*, const QString&)>> roads(
+        std::begin(kRoads), std::end(kRoads));
+    roads.emplace_back("typed", typeKeys);
+    for (const auto& [road, enter] : roads) {
+        SCOPED_TRACE(road);
+        dialogs.shown.clear();
+        prices.field(QStringLiteral("FCENAZ")).setValue(QStringLiteral("1"));
+        focus(price);
+        QTest::keyClick(price, Qt::Key_End);
+        enter(price, QString(23, QLatin1Char('2')));
+        EXPECT_EQ(price->text().size(), 24);
+        enter(price, QStringLiteral("3"));
+        EXPECT_EQ(price->text().size(), 24);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{refused});
+    }
+
+    dialogs.shown.clear();
+    prices.field(QStringLiteral("FCENAZ")).setValue(QString(30, QLatin1Char('5')));
+    focus(price);
+    QTest::keyClick(price, Qt::Key_End);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    EXPECT_EQ(price->text().size(), 29);
+    QTest::keyClicks(price, QStringLiteral("6"));
+    EXPECT_EQ(price->text().size(), 29);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")), QStringList{refused});
 }
 
 // Text the program sets into the box while the record is edited reaches the record as typed

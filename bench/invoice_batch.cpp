@@ -19,8 +19,8 @@
 #include <stdexcept>
 
 #include "QtBenchMain.h"
-#include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "context/ProgramDir.h"
 #include "data/Walk.h"
 #include "engine/EngineSupport.h"
 #include "engine/Report.h"

@@ -10,11 +10,11 @@
 #include <QTabWidget>
 
 #include "app/Password.h"
-#include "app/ProgramDir.h"
 #include "app/ServiceTab.h"
-#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/ProgramDir.h"
+#include "context/Settings.h"
 #include "orders/OrderTab.h"
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"

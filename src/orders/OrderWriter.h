@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "data/Value.h"
 
 class Dataset;

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <optional>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Transaction.h"

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/WindowState.h"
+#include "context/WindowState.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
 #include "widgets/EventGuard.h"

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "widgets/AccessibleNames.h"

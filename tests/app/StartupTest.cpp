@@ -6,10 +6,10 @@
 #include <QTabWidget>
 
 #include "app/Password.h"
-#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/Windows.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/Settings.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "reports/TForm2.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/WindowState.h"
+#include "context/WindowState.h"
 #include "support/Ink.h"
 #include "widgets/TStringGrid.h"
 

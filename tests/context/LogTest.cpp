@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "support/Restricted.h"
 
 namespace {

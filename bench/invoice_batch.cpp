@@ -25,7 +25,7 @@
 #include "engine/EngineSupport.h"
 #include "engine/Report.h"
 #include "orders/OrderTab.h"
-#include "reports/Tf_print_n.h"
+#include "reports/InvoiceBatchWindow.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

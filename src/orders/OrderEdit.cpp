@@ -10,7 +10,7 @@
 #include "context/KeyFilters.h"
 #include "data/Trim.h"
 #include "orders/OrderTab.h"
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 

@@ -4,7 +4,7 @@
 #include "data/Trim.h"
 #include "reports/Names.h"
 #include "reports/ReportsTab.h"
-#include "reports/TForm2.h"
+#include "reports/RouteGridWindow.h"
 #include "reports/Totals.h"
 #include "widgets/TStringGrid.h"
 

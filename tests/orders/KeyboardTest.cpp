@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "orders/OrderFixture.h"
-#include "reports/TForm2.h"
-#include "reports/Tf_print_n.h"
+#include "reports/InvoiceBatchWindow.h"
+#include "reports/RouteGridWindow.h"
 #include "widgets/DBGrid.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/Tf_print_n.h"
+#include "reports/InvoiceBatchWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "orders/OrderFixture.h"
-#include "reports/TForm2.h"
+#include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
 #include "support/Ink.h"
 
@@ -18,7 +18,7 @@ namespace {
 // "Хлеб", transports "Газель" (current) and "Ларгус". Stored orders of the date and shift:
 // "Астра" only a quantity 0, "Астрахань" 12,5 in all, "Береза" 10; "Ива" only a deleted order and
 // one of the other transport (which the grid shows all the same).
-class RouteGridTest : public OrderFixture {
+class RouteGridWindowTest : public OrderFixture {
   protected:
     void SetUp() override {
         gazel = addTransport(QStringLiteral("Газель"));
@@ -73,7 +73,7 @@ class RouteGridTest : public OrderFixture {
     TForm2* window = nullptr;
 };
 
-TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
+TEST_F(RouteGridWindowTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     grid().setCell(3, 4, QStringLiteral("X"));    // "Ива", "Хлеб" emptied by the operator
     grid().setCell(3, 3, QStringLiteral("3-1"));  // "Береза", "Хлеб" typed, not written
     form->move(40, 30);
@@ -115,7 +115,7 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
 
 // "Береза" has 223,7922 in all; "Астра" gets quantities typed wider than the 30 pixels of a
 // column; a recipient with a long name and no orders comes last.
-TEST_F(RouteGridTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
+TEST_F(RouteGridWindowTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
     order("Береза", "Хлеб", 0.5, 213.7922, gazel);
     addRecipient(QStringLiteral("Кафе «Золотой колос» у Привокзальной площади, павильон 3"), 5);
     load();
@@ -146,7 +146,7 @@ TEST_F(RouteGridTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
     EXPECT_GT(painted.height(), header.height() / 2) << "the name takes the cell's length";
 }
 
-TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
+TEST_F(RouteGridWindowTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
     pressGrid();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QGuiApplication::clipboard()->clear();
@@ -163,7 +163,7 @@ TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(929, 569));
 }
 
-TEST_F(RouteGridTest, FailingQueryShowsTheErrorAndNoWindow) {
+TEST_F(RouteGridWindowTest, FailingQueryShowsTheErrorAndNoWindow) {
     db.exec(QStringLiteral("drop table TZAKAZ"));
     pressGrid();
     ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);

@@ -1,4 +1,4 @@
-#include "reports/TForm2.h"
+#include "reports/RouteGridWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

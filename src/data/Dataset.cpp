@@ -865,15 +865,19 @@ qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db
 
 QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params) {
     QString out;
+    out.reserve(sql.size() + qsizetype(params.size()) * 12);
     size_t next = 0;
     bool quoted = false;
-    for (QChar ch : sql) {
+    qsizetype copied = 0;  // sql up to here is in out
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
         if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted && next < params.size())
-            out += sqlLiteral(params[next++]);
-        else
-            out += ch;
+        if (ch != QLatin1Char('?') || quoted || next >= params.size()) continue;
+        out += QStringView(sql).sliced(copied, i - copied);
+        out += sqlLiteral(params[next++]);
+        copied = i + 1;
     }
+    out += QStringView(sql).sliced(copied);
     return out;
 }
 

@@ -13,15 +13,17 @@
 #include "data/Trim.h"
 #include "orders/CellText.h"
 #include "orders/OrderCell.h"
+#include "orders/PendingLog.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
-// Of several rows the live one comes first, then the newest: the order the grid load shows.
-const QString kStoredOrder = QStringLiteral(
-    "select * from TZAKAZ where FMAGAZIN=? and FTOVAR=? and FDATE=? and FSMENA=? "
-    "order by FUD=1, _ID desc");
+// Of several rows of one cell or product the live one comes first, then the newest: the order
+// the grid load shows.
+const QString kDayOrders =
+    QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? order by FUD=1, _ID desc");
+const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
 const QString kPrice =
     QStringLiteral("select * from TRASCEN where FTOVAR=? order by FUD=1, _ID desc");
 const QString kUpdateOrder = QStringLiteral(
@@ -127,26 +129,33 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
 
     const ControlsDisabled quiet(db_.all());
     logLines_.clear();
+    PendingLog pending(db_.Sqlexe, logFile_);
     try {
+        logFailure_ = pending.recover();
         db_.Sqlexe.execSql(kBegin);
     } catch (const std::exception& e) {
         throw Failure(causeOf(e), true);  // nothing began: nothing to undo or log
     }
     try {
+        pending.mark();
         writeAll(grid, recipients, products, workers, rowDone);
+        pending.prepare(logBytes(logLines_));
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
         rollback(cause);
+        pending.discard();
         throw Failure(cause, true);
     }
-    WriteLog(logFile_, logLines_);
+    if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);
 }
 
 void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
                            const std::vector<Entry>& products, const std::vector<Worker>& workers,
                            const RowDone& rowDone) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
+    readStoredOrders();
+    readPrices();
     const int rows = int(recipients.size());
     for (int i = 0; i < rows; ++i) {
         db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
@@ -166,6 +175,9 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
         }
         if (rowDone) rowDone(i + 1, rows);
     }
+    // The prices list holds the price rows of the product looked up last, as after a look-up of
+    // each cell's own.
+    if (lastPriced_) db_.SqlRASCEN.query(kPrice, {*lastPriced_});
     for (const Worker& worker : workers)
         db_.Sqlexe.execSql(kInsertWork, {worker.key, date_, shift_, worker.ktu});
     for (const Entry& recipient : recipients) {
@@ -268,17 +280,17 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
     const std::optional<Decimal> number = quantityNumber(quantity);
     if (!number) throw CellFault{QStringLiteral("не количество")};
 
-    Dataset& stored = db_.SqlZAKAZ;
-    stored.query(kStoredOrder, {recipient.key, product.key, date_, shift_});
+    const auto found = storedOrders_.find({recipient.key, product.key});
+    const StoredOrder* stored = found == storedOrders_.end() ? nullptr : &*found;
     const Decimal unitPrice = price(product);
-    const bool update = stored.recordCount() > 0;
-    // An emptied cell cancels a stored order; without one there is nothing to cancel.
-    if (!update && (emptied || trimText(quantity).isEmpty())) return;
+    // An emptied cell cancels a live stored order; a deleted one stays as it is, and without one
+    // there is nothing to cancel. A cell of returns alone has no order to insert.
+    if (emptied ? !stored || stored->deleted : !stored && trimText(quantity).isEmpty()) return;
+    const bool update = stored != nullptr;
 
     // An order whose quantity changed is invoiced again.
     QString invoice = QStringLiteral("0");
-    if (update && quantity == quantityText(stored.field(QStringLiteral("FKOLVO")).value()))
-        invoice = trimText(stored.field(QStringLiteral("FNAKL")).asText());
+    if (update && quantity == quantityText(stored->quantity)) invoice = trimText(stored->invoice);
     Decimal sum;
     try {
         sum = unitPrice.mulTruncated(*number);
@@ -301,7 +313,7 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
                               sum,
                               returnsValue(returns)};
     const QString& sql = update ? kUpdateOrder : kInsertOrder;
-    params.emplace_back(update ? stored.field(QStringLiteral("_ID")).asInteger() : routeKey());
+    params.emplace_back(update ? stored->key : routeKey());
     try {
         db_.Sqlexe.execSql(sql, params);
     } catch (const DatabaseError& e) {
@@ -309,14 +321,58 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
         if (e.kind() != DatabaseError::Kind::Refused) throw;
         throw CellFault{QStringLiteral("число вне допустимого диапазона")};
     }
+    const qint64 key = update ? stored->key : db_.Sqlexe.lastInsertId();
+    storedOrders_.insert({recipient.key, product.key}, {key, false, *number, invoice});
     log(sql, params);
 }
 
-Decimal OrderWriter::price(const Entry& product) {
+// The day's stored orders, the first of each cell's rows kept.
+void OrderWriter::readStoredOrders() {
+    Dataset& orders = db_.SqlZAKAZ;
+    orders.query(kDayOrders, {date_, shift_});
+    const int recipient = orders.fieldIndex(QStringLiteral("FMAGAZIN"));
+    const int product = orders.fieldIndex(QStringLiteral("FTOVAR"));
+    const int mark = orders.fieldIndex(QStringLiteral("FUD"));
+    const int quantity = orders.fieldIndex(QStringLiteral("FKOLVO"));
+    const int invoice = orders.fieldIndex(QStringLiteral("FNAKL"));
+    storedOrders_.clear();
+    storedOrders_.reserve(orders.recordCount());
+    for (int row = 0; row < orders.recordCount(); ++row) {
+        // Keys that are no integers match no cell's look-up.
+        const qint64* r = orders.value(row, recipient).integer();
+        const qint64* p = orders.value(row, product).integer();
+        const std::optional<qint64> key = keyAt(orders, row);
+        if (!r || !p || !key || storedOrders_.contains({*r, *p})) continue;
+        const qint64* deleted = orders.value(row, mark).integer();
+        storedOrders_.insert({*r, *p}, {*key, deleted && *deleted == 1, orders.value(row, quantity),
+                                        valueText(orders.value(row, invoice))});
+    }
+}
+
+// Where each product's first price row stands; its price is read when a cell asks for it.
+void OrderWriter::readPrices() {
     Dataset& prices = db_.SqlRASCEN;
-    prices.query(kPrice, {product.key});
-    if (prices.recordCount() == 0) return {};
-    return prices.field(QStringLiteral("FCENAR")).asDecimal();  // an empty price reads as 0
+    prices.query(kPrices);
+    const int product = prices.fieldIndex(QStringLiteral("FTOVAR"));
+    priceRows_.clear();
+    prices_.clear();
+    lastPriced_.reset();
+    for (int row = 0; row < prices.recordCount(); ++row)
+        if (const qint64* p = prices.value(row, product).integer(); p && !priceRows_.contains(*p))
+            priceRows_.insert(*p, row);
+}
+
+Decimal OrderWriter::price(const Entry& product) {
+    lastPriced_ = product.key;
+    if (const auto known = prices_.constFind(product.key); known != prices_.cend()) return *known;
+    Decimal price;  // 0 without a price row
+    if (const int row = priceRows_.value(product.key, -1); row >= 0) {
+        Dataset& prices = db_.SqlRASCEN;
+        prices.moveTo(row);
+        price = prices.field(QStringLiteral("FCENAR")).asDecimal();  // an empty price reads as 0
+    }
+    prices_.insert(product.key, price);
+    return price;
 }
 
 void OrderWriter::writeDocument(const Entry& recipient) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,9 +18,10 @@ class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
-// The statements run as one transaction, committed at the end, and their log lines are written
-// once it has committed; a failure rolls all of them back, logs that with its cause, and throws
-// Failure.
+// The statements run as one transaction, committed at the end, and their log lines are appended
+// right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
+// and throws Failure. The day's stored orders and the prices are read once, inside the
+// transaction, and each cell looks its own up among them.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -58,6 +60,9 @@ class OrderWriter {
                const RowDone& rowDone = {});
     // Reads again the lists that the write leaves stale.
     void reloadLists(bool ingredientOn, bool staffOn);
+    // After a write: why its log lines (or those of an earlier write killed after its commit)
+    // are not in the log, empty when they are.
+    const QString& logFailure() const { return logFailure_; }
 
   private:
     // A recipient or product of the lists, with the row that holds it.
@@ -70,6 +75,15 @@ class OrderWriter {
         qint64 key;
         Value ktu;
     };
+    // The stored order that a cell updates: of several rows of one recipient, product, date and
+    // shift the live one comes first, then the newest (the order the grid load shows).
+    struct StoredOrder {
+        qint64 key;
+        bool deleted;
+        Value quantity;
+        QString invoice;
+    };
+    using Cell = std::pair<qint64, qint64>;  // recipient and product keys
 
     // How causes name an entry of a list: its place in the grid and the list's name.
     struct Kind {
@@ -99,6 +113,8 @@ class OrderWriter {
     };
     // Throws CellFault for a text that gives no quantity or a number out of range.
     void writeCell(const Entry& recipient, const Entry& product, const QString& text);
+    void readStoredOrders();
+    void readPrices();
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
     QString orderKeys(const QString& sql, std::vector<Value> params);
@@ -117,4 +133,9 @@ class OrderWriter {
     qint64 stampMinute_ = -1;
     QString stamp_;
     std::vector<LogLine> logLines_;  // of the statements run, written once they are committed
+    QString logFailure_;
+    QHash<Cell, StoredOrder> storedOrders_;  // the day's, kept as the write changes them
+    QHash<qint64, int> priceRows_;           // product key: its price row in SqlRASCEN
+    QHash<qint64, Decimal> prices_;          // product key: its price, once looked up
+    std::optional<qint64> lastPriced_;       // the product whose price was looked up last
 };

@@ -72,15 +72,11 @@ QString logReason(int error) {
 
 }  // namespace
 
-QByteArray logBytes(const std::vector<LogLine>& lines) {
-    QByteArray bytes;
-    for (const LogLine& line : lines) {
-        appendEscaped(bytes, line.stamp);
-        bytes += ';';
-        appendEscaped(bytes, line.text);
-        bytes += "\r\n";
-    }
-    return bytes;
+void appendLogLine(QByteArray& lines, const QString& stamp, const QString& text) {
+    appendEscaped(lines, stamp);
+    lines += ';';
+    appendEscaped(lines, text);
+    lines += "\r\n";
 }
 
 LogFile::LogFile(const QString& fileName) {
@@ -163,8 +159,10 @@ bool LogFile::sync() { return fd_ >= 0 && (::fsync(fd_) == 0 || failed(errno)); 
 
 QString WriteLog(const QString& fileName, const std::vector<LogLine>& lines) {
     if (lines.empty()) return {};
+    QByteArray bytes;
+    for (const LogLine& line : lines) appendLogLine(bytes, line.stamp, line.text);
     LogFile log(fileName);
-    log.append(logBytes(lines));
+    log.append(bytes);
     return log.failure();
 }
 

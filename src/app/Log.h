@@ -11,9 +11,9 @@ struct LogLine {
     QString text;
 };
 
-// The lines as the log holds them, in UTF-8: "<stamp>;<text>" and a CR LF each, control
-// characters, line separators and the backslash escaped so that every line stays one line.
-QByteArray logBytes(const std::vector<LogLine>& lines);
+// Appends a line as the log holds it, in UTF-8: "<stamp>;<text>" and a CR LF, control characters,
+// line separators and the backslash escaped so that it stays one line.
+void appendLogLine(QByteArray& lines, const QString& stamp, const QString& text);
 
 // The log file open for appending. Only a regular file is opened (created when missing): a link
 // at the last component is not followed, and a FIFO or a device is refused without waiting on it.
@@ -30,8 +30,8 @@ class LogFile {
     qint64 size() const;
     // The bytes from the offset on, at most `length`; fewer when the file ends or cannot be read.
     QByteArray read(qint64 offset, qint64 length) const;
-    // Appends whole lines (logBytes). A write that fails part way (a full disk) leaves the file
-    // ending after the last whole line. Returns whether every line went in.
+    // Appends whole lines (appendLogLine). A write that fails part way (a full disk) leaves the
+    // file ending after the last whole line. Returns whether every line went in.
     bool append(const QByteArray& lines);
     // Cuts the file back to the size.
     bool truncate(qint64 size);

@@ -16,13 +16,29 @@
 #include "orders/PendingLog.h"
 #include "widgets/TStringGrid.h"
 
+// The order rows that a document lists: their keys, and every column for the orders list.
+struct OrderRows {
+    QString keys;
+    QString all;
+};
+
 namespace {
+
+OrderRows orderRows(const char* where) {
+    const QString rows =
+        QStringLiteral(" from TZAKAZ where %1 order by _ID").arg(QLatin1String(where));
+    return {QStringLiteral("select _ID") + rows, QStringLiteral("select *") + rows};
+}
+const OrderRows kRecipientOrders = orderRows("FMAGAZIN=? and FDATE=? and FSMENA=?");
+const OrderRows kRouteOrders =
+    orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
 // Of several rows of one cell or product the live one comes first, then the newest: the order
 // the grid load shows.
-const QString kDayOrders =
-    QStringLiteral("select * from TZAKAZ where FDATE=? and FSMENA=? order by FUD=1, _ID desc");
+const QString kDayOrders = QStringLiteral(
+    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL from TZAKAZ where FDATE=? and FSMENA=? "
+    "order by FUD=1, _ID desc");
 const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
 const QString kPrice =
     QStringLiteral("select * from TRASCEN where FTOVAR=? order by FUD=1, _ID desc");
@@ -37,11 +53,6 @@ const QString kInsertWork =
     QStringLiteral("insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?,?,?,?)");
 const QString kDocuments = QStringLiteral(
     "select * from Tdocument where fclient=? and fdate=? and fsmena=? and ftransport=?");
-const QString kRecipientOrders =
-    QStringLiteral("select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? order by _ID");
-const QString kRouteOrders = QStringLiteral(
-    "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? "
-    "and fmarshrut=? order by _ID");
 const QString kInsertDocument = QStringLiteral(
     "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, fmarshrut) "
     "values (?,?,?,?,?,?)");
@@ -101,7 +112,9 @@ QString causeOf(const std::exception& e) {
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
-    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
+    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {
+    keyRows_.setFileName(db_.Sqlexe.fileName());
+}
 
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;
@@ -139,7 +152,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     try {
         pending.mark();
         writeAll(grid, recipients, products, workers, rowDone);
-        pending.prepare(logBytes(logLines_));
+        pending.prepare(logLines_);
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
@@ -184,6 +197,8 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
         db_.Sqlmagazin.moveTo(recipient.row);
         writeDocument(recipient);
     }
+    // The orders list holds the rows of the last document, as after a query of each one's own.
+    if (lastRows_) db_.SqlZAKAZ.query(lastRows_->all, lastParams_);
 }
 
 void OrderWriter::reloadLists(bool ingredientOn, bool staffOn) {
@@ -328,24 +343,29 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
 
 // The day's stored orders, the first of each cell's rows kept.
 void OrderWriter::readStoredOrders() {
-    Dataset& orders = db_.SqlZAKAZ;
+    Dataset orders(QStringLiteral("storedOrders"));
+    orders.setFileName(db_.Sqlexe.fileName());
+    // The kinds the orders list reads these columns as.
+    orders.declareFields({{QStringLiteral("_ID"), FieldKind::Integer},
+                          {QStringLiteral("FMAGAZIN"), FieldKind::Integer},
+                          {QStringLiteral("FTOVAR"), FieldKind::Integer},
+                          {QStringLiteral("FUD"), FieldKind::Integer},
+                          {QStringLiteral("FKOLVO"), FieldKind::Decimal},
+                          {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
     orders.query(kDayOrders, {date_, shift_});
-    const int recipient = orders.fieldIndex(QStringLiteral("FMAGAZIN"));
-    const int product = orders.fieldIndex(QStringLiteral("FTOVAR"));
-    const int mark = orders.fieldIndex(QStringLiteral("FUD"));
-    const int quantity = orders.fieldIndex(QStringLiteral("FKOLVO"));
-    const int invoice = orders.fieldIndex(QStringLiteral("FNAKL"));
     storedOrders_.clear();
     storedOrders_.reserve(orders.recordCount());
     for (int row = 0; row < orders.recordCount(); ++row) {
         // Keys that are no integers match no cell's look-up.
-        const qint64* r = orders.value(row, recipient).integer();
-        const qint64* p = orders.value(row, product).integer();
-        const std::optional<qint64> key = keyAt(orders, row);
-        if (!r || !p || !key || storedOrders_.contains({*r, *p})) continue;
-        const qint64* deleted = orders.value(row, mark).integer();
-        storedOrders_.insert({*r, *p}, {*key, deleted && *deleted == 1, orders.value(row, quantity),
-                                        valueText(orders.value(row, invoice))});
+        const qint64* key = orders.value(row, 0).integer();
+        const qint64* recipient = orders.value(row, 1).integer();
+        const qint64* product = orders.value(row, 2).integer();
+        if (!key || !recipient || !product || storedOrders_.contains({*recipient, *product}))
+            continue;
+        const qint64* mark = orders.value(row, 3).integer();
+        storedOrders_.insert(
+            {*recipient, *product},
+            {*key, mark && *mark == 1, orders.value(row, 4), valueText(orders.value(row, 5))});
     }
 }
 
@@ -392,13 +412,14 @@ void OrderWriter::writeDocument(const Entry& recipient) {
     }
 }
 
-// The keys of the order rows a query selects, joined by commas.
-QString OrderWriter::orderKeys(const QString& sql, std::vector<Value> params) {
-    Dataset& orders = db_.SqlZAKAZ;
-    orders.query(sql, std::move(params));
+// The keys of the order rows, joined by commas.
+QString OrderWriter::orderKeys(const OrderRows& rows, std::vector<Value> params) {
+    keyRows_.query(rows.keys, params);
+    lastRows_ = &rows;
+    lastParams_ = std::move(params);
     QStringList keys;
-    for (int row = 0; row < orders.recordCount(); ++row)
-        keys << QString::number(*keyAt(orders, row));
+    for (int row = 0; row < keyRows_.recordCount(); ++row)
+        keys << valueText(keyRows_.value(row, 0));
     return keys.join(QLatin1Char(','));
 }
 
@@ -409,7 +430,8 @@ qint64 OrderWriter::routeKey() const {
 }
 
 void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
-    logLines_.push_back({stamp(), Dataset::expandSql(sql, params)});
+    Dataset::expandSql(sql, params, statement_);
+    appendLogLine(logLines_, stamp(), statement_);
 }
 
 QString OrderWriter::stamp() {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/Log.h"
-#include "data/Value.h"
+#include "data/Dataset.h"
 
-class Dataset;
 struct Datasets;
+struct OrderRows;
 class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
@@ -117,7 +117,7 @@ class OrderWriter {
     void readPrices();
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
-    QString orderKeys(const QString& sql, std::vector<Value> params);
+    QString orderKeys(const OrderRows& rows, std::vector<Value> params);
     qint64 routeKey() const;
     void log(const QString& sql, const std::vector<Value>& params);
     // The log stamp of the moment; the local time is looked up only when the minute changes.
@@ -132,10 +132,14 @@ class OrderWriter {
     QString transportName_;
     qint64 stampMinute_ = -1;
     QString stamp_;
-    std::vector<LogLine> logLines_;  // of the statements run, written once they are committed
+    QByteArray logLines_;  // of the statements run, written once they are committed
+    QString statement_;    // the text of the last one
     QString logFailure_;
-    QHash<Cell, StoredOrder> storedOrders_;  // the day's, kept as the write changes them
-    QHash<qint64, int> priceRows_;           // product key: its price row in SqlRASCEN
-    QHash<qint64, Decimal> prices_;          // product key: its price, once looked up
-    std::optional<qint64> lastPriced_;       // the product whose price was looked up last
+    QHash<Cell, StoredOrder> storedOrders_;         // the day's, kept as the write changes them
+    QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
+    QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
+    std::optional<qint64> lastPriced_;              // the product whose price was looked up last
+    Dataset keyRows_{QStringLiteral("orderKeys")};  // the order rows a document lists
+    const OrderRows* lastRows_ = nullptr;           // those of the last document, and their values
+    std::vector<Value> lastParams_;
 };

@@ -153,15 +153,21 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     }
 }
 
-QString sqlLiteral(const Value& v) {
-    if (const qint64* i = v.integer()) return QString::number(*i);
-    if (const Decimal* d = v.decimal()) return d->toPlainString(QLatin1Char('.'));
-    if (const QString* s = v.text()) {
-        QString quoted = *s;
-        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+void appendSqlLiteral(QString& out, const Value& v) {
+    if (const qint64* i = v.integer()) {
+        out += QString::number(*i);
+    } else if (const Decimal* d = v.decimal()) {
+        out += d->toPlainString(QLatin1Char('.'));
+    } else if (const QString* s = v.text()) {
+        out += QLatin1Char('\'');
+        if (s->contains(QLatin1Char('\'')))
+            out += QString(*s).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            out += *s;
+        out += QLatin1Char('\'');
+    } else {
+        out += QLatin1String("NULL");
     }
-    return QStringLiteral("NULL");
 }
 
 QString quotedName(QString name) {
@@ -863,18 +869,20 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
 
 qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }
 
-QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params) {
-    QString out;
+void Dataset::expandSql(const QString& sql, const std::vector<Value>& params, QString& out) {
+    out.clear();
     size_t next = 0;
     bool quoted = false;
-    for (QChar ch : sql) {
+    qsizetype copied = 0;  // sql up to here is in out
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
         if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted && next < params.size())
-            out += sqlLiteral(params[next++]);
-        else
-            out += ch;
+        if (ch != QLatin1Char('?') || quoted || next >= params.size()) continue;
+        out += QStringView(sql).sliced(copied, i - copied);
+        appendSqlLiteral(out, params[next++]);
+        copied = i + 1;
     }
-    return out;
+    out += QStringView(sql).sliced(copied);
 }
 
 const FieldDef& Field::def() const { return ds_->fields_[size_t(col_)]; }

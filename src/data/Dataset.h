@@ -133,8 +133,9 @@ class Dataset : public QObject {
     void execSql(const QString& sql, const std::vector<Value>& params = {});
     qint64 lastInsertId() const;
 
-    // The statement with its values written in place of the parameters (for the log).
-    static QString expandSql(const QString& sql, const std::vector<Value>& params);
+    // The statement with its values written in place of the parameters (for the log), into `out`
+    // (emptied first, so that one buffer serves many statements).
+    static void expandSql(const QString& sql, const std::vector<Value>& params, QString& out);
 
     // While controls are disabled (the calls nest), the views hear nothing of what the dataset
     // does; when the last enableControls() comes they hear once, as of a reopening, if anything

@@ -9,6 +9,5 @@ Value WorkingDay::transport(Datasets& db) {
 
 std::optional<std::vector<Value>> WorkingDay::route(Datasets& db) const {
     if (!byRoute) return std::nullopt;
-    return parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
-                       db.Sqlmagazin.name());
+    return parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText());
 }

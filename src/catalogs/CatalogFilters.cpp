@@ -126,7 +126,7 @@ void CatalogFilters::MenuItem15Click() {
     Datasets& db = context_.db;
     const QString clients = storedClients(db.Sqlmarshrut);
     db.Sqlmagazin.close();
-    const std::vector<Value> ids = parseIdList(clients, db.Sqlmagazin.name());
+    const std::vector<Value> ids = parseIdList(clients);
     db.Sqlmagazin.query(
         QStringLiteral("select * from TMAGAZIN where _ID in (%1) order by FDESCR asc")
             .arg(parameterMarks(ids.size())),

@@ -2,18 +2,28 @@
 
 #include <QStringList>
 
-#include "data/DatabaseError.h"
 #include "data/Trim.h"
 
-std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
+namespace {
+
+// The most of a bad piece that its message quotes.
+constexpr int kQuoted = 40;
+
+}  // namespace
+
+std::vector<Value> parseIdList(const QString& text) {
     std::vector<Value> ids;
     if (text.trimmed().isEmpty()) return ids;
     for (const QString& piece : text.split(QLatin1Char(','))) {
         bool ok = false;
         const int id = piece.trimmed().toInt(&ok);  // keys are 32-bit
-        if (!ok)
-            throw DatabaseError(
-                datasetName, QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()));
+        if (!ok) {
+            const QString bad = piece.trimmed();
+            throw IdListError(
+                QStringLiteral("Список получателей маршрута не читается: «%1» — не номер "
+                               "получателя")
+                    .arg(bad.size() > kQuoted ? bad.left(kQuoted) + QChar(0x2026) : bad));
+        }
         ids.emplace_back(id);
     }
     return ids;

@@ -129,8 +129,7 @@ bool OrderTab::loadGrid() {
     const bool byRoute = Chbx_marshrut->isChecked();
     std::vector<Value> clients;
     if (byRoute) {
-        clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText(),
-                              db.Sqlmagazin.name());
+        clients = parseIdList(db.Sqlmarshrut.field(QStringLiteral("FCLIENTS")).asText());
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
                                            "order by FINT")
                                 .arg(parameterMarks(clients.size())),

@@ -6,6 +6,7 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "data/DatabaseDate.h"
+#include "data/DatabaseError.h"
 #include "data/Indexes.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
@@ -26,6 +27,8 @@ void TForm1::SpeedButton10Click() {
     const QString blue = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
+    // StartBD has told why the books did not open: the login stops without walking them.
+    if (!db.Sqlschtat.active() || !db.Sqlmagazin.active()) return;
     orders->fillStaffList();
     context.settings.YellowList = yellow;
     context.settings.GreenList = green;
@@ -60,6 +63,9 @@ void TForm1::StartBD() {
             for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
         reports->SpeedButton5->setEnabled(true);
         reports->SpeedButton7->setEnabled(true);
+    } catch (const DatabaseError& e) {
+        dialogs().message(QStringLiteral("Проверьте реквизиты подключения\n%1 (%2)")
+                              .arg(databaseCause(e), e.message()));
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
     }

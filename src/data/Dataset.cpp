@@ -11,6 +11,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/IdList.h"
+#include "data/WholeFile.h"
 
 namespace {
 
@@ -289,6 +290,10 @@ sqlite3* Dataset::connection() {
     std::weak_ptr<sqlite3>& slot = shared[fileName_];
     db_ = slot.lock();
     if (db_) return db_.get();
+    // SQLite would take a FIFO, a device or a folder and fail or wait on it later.
+    if (const QString failure = regularFileFailure(fileName_); !failure.isEmpty())
+        throw DatabaseError(name(), QStringLiteral("«%1»: %2").arg(fileName_, failure),
+                            DatabaseError::Kind::NotAFile);
     // Opened without the create flag: a missing file fails here instead of leaving an empty file.
     // The program uses it from one thread, so SQLite need not lock it around every call.
     sqlite3* db = nullptr;

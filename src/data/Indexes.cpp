@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/WholeFile.h"
+
 namespace {
 
 constexpr int kStepsPerCall = 100'000;  // SQLite steps between two calls of `working`
@@ -51,8 +53,9 @@ const IndexList& schemaIndexes() {
 }  // namespace
 
 MissingIndexes::MissingIndexes(const QString& file) {
-    // Without the create flag: a missing file stays missing.
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+    // Only a regular file, and without the create flag: a missing file stays missing.
+    if (!regularFileFailure(file).isEmpty() ||
+        sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK ||
         sqlite3_db_readonly(db_, "main") != 0)
         return;

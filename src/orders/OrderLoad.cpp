@@ -130,7 +130,7 @@ bool OrderTab::loadGrid() {
     const bool byRoute = Chbx_marshrut->isChecked();
     std::vector<Value> clients;
     if (byRoute) {
-        clients = storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
+        clients = storedRouteClients(db.Sqlmarshrut);
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
                                            "order by FINT")
                                 .arg(parameterMarks(clients.size())),

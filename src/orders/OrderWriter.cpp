@@ -82,24 +82,6 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
     return rows;
 }
 
-// The database's own reason for a failure, in the operator's words.
-QString databaseCause(const DatabaseError& e) {
-    switch (e.kind()) {
-        case DatabaseError::Kind::Locked:
-            return QStringLiteral("База данных занята другой программой");
-        case DatabaseError::Kind::Full:
-            return QStringLiteral("Диск заполнен: базе данных не хватает места");
-        case DatabaseError::Kind::ReadOnly:
-            return QStringLiteral("База данных открыта только для чтения");
-        case DatabaseError::Kind::Disk:
-            return QStringLiteral("Ошибка чтения или записи диска");
-        case DatabaseError::Kind::Refused:
-        case DatabaseError::Kind::Other:
-            break;
-    }
-    return QStringLiteral("Ошибка базы данных");
-}
-
 // The line that tells the operator why the write stopped.
 QString causeOf(const std::exception& e) {
     if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))

@@ -196,23 +196,57 @@ TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
 }
 
 // The pay grid has a column a day: a period of three years or more is refused with a message and
-// changes nothing.
+// leaves both grids empty, as any run that fails.
 TEST_F(KtuPayTest, PeriodOfThreeYearsOrMoreIsRefused) {
     login();
     calculate(kDay1, kDay1.addYears(3).addDays(-1));
     EXPECT_TRUE(dlg.shown.empty());
     EXPECT_EQ(reports().StringGrid3->colCount(), int(kDay1.daysTo(kDay1.addYears(3))) + 2);
-    calculate(kDay1, kDay3);
-    const QString pay = cells(*reports().StringGrid3);
-    const QString totals = cells(*reports().StringGrid4);
-
     const QString refusal = QStringLiteral("Зарплата рассчитывается за период не длиннее 3 лет.");
-    calculate(kDay1, kDay1.addYears(3));
-    ASSERT_EQ(dlg.texts(QStringLiteral("message")), QStringList{refusal});
-    calculate(reports().DateEdit7->minimumDate(), reports().DateEdit8->maximumDate());
-    EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList({refusal, refusal}));
-    EXPECT_EQ(cells(*reports().StringGrid3), pay);
-    EXPECT_EQ(cells(*reports().StringGrid4), totals);
+    const std::pair<QDate, QDate> periods[] = {
+        {kDay1, kDay1.addYears(3)},
+        {reports().DateEdit7->minimumDate(), reports().DateEdit8->maximumDate()}};
+    for (const auto& [from, to] : periods) {
+        calculate(kDay1, kDay3);
+        ASSERT_FALSE(empty(*reports().StringGrid3));
+        ASSERT_FALSE(empty(*reports().StringGrid4));
+        dlg.shown.clear();
+        calculate(from, to);
+        EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList{refusal});
+        EXPECT_TRUE(empty(*reports().StringGrid3)) << cells(*reports().StringGrid3).toStdString();
+        EXPECT_TRUE(empty(*reports().StringGrid4)) << cells(*reports().StringGrid4).toStdString();
+    }
+}
+
+// A KTU stored below zero shares out no pay: the run stops with a message naming the worker
+// (by id once no longer on the staff) and the date, and leaves both grids empty.
+TEST_F(KtuPayTest, NegativeKtuIsRefusedNamingWorkerAndDate) {
+    login();
+    const qint64 gone = worker("Ушедший", 1);
+    const struct {
+        qint64 who;
+        const char* named;
+    } cases[] = {{belov, "«Белов»"}, {gone, nullptr}};
+    for (const auto& c : cases) {
+        calculate(kDay1, kDay3);
+        ASSERT_FALSE(empty(*reports().StringGrid4));
+        work(c.who, kDay2, 2, -500);
+        dlg.shown.clear();
+
+        calculate(kDay1, kDay3);
+
+        const QString named =
+            c.named ? QString::fromUtf8(c.named) : QStringLiteral("№%1").arg(c.who);
+        EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+                  QStringList(QStringLiteral("Зарплата не рассчитана: КТУ работника %1 на "
+                                             "2024-03-16 меньше нуля (-500). Исправьте КТУ в "
+                                             "записях о работе за эту дату.")
+                                  .arg(named)));
+        EXPECT_TRUE(empty(*reports().StringGrid3)) << cells(*reports().StringGrid3).toStdString();
+        EXPECT_TRUE(empty(*reports().StringGrid4)) << cells(*reports().StringGrid4).toStdString();
+        db.exec(QStringLiteral("delete from TRABOTA where FDATE = ? and FSMENA = 2"),
+                {kDay2.toString(Qt::ISODate)});
+    }
 }
 
 // A figure beyond the decimal's range stops the run with a message; neither grid keeps anything,

@@ -139,7 +139,7 @@ TEST_F(ThreePages, PreviewTurnsPagesFindsTextPrintsSavesAndCloses) {
         auto* view = window.findChild<QWidget*>(QStringLiteral("pageView"));
         auto* area = window.findChild<QWidget*>(QStringLiteral("pageArea"));
         EXPECT_LE(view->height(), area->height());
-        zoom->setCurrentIndex(zoom->findText(QStringLiteral("100%")));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Масштаб 100%")));
         EXPECT_NEAR(window.pixelsPerMm(), window.logicalDpiX() / 25.4, 1e-9);
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("По ширине")));
         EXPECT_GT(view->width(), area->width() * 3 / 4);
@@ -207,12 +207,12 @@ TEST_F(ThreePages, TheKeyboardAlonePrintsSavesTurnsPagesAndZooms) {
         EXPECT_TRUE(QFile::exists(saved));
 
         auto* zoom = window.findChild<QComboBox*>(QStringLiteral("zoom"));
-        zoom->setCurrentIndex(zoom->findText(QStringLiteral("100%")));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Масштаб 100%")));
         key(Qt::Key_Plus, Qt::ControlModifier);
-        EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("Масштаб 150%"));
         key(Qt::Key_Minus, Qt::ControlModifier);
         key(Qt::Key_Minus, Qt::ControlModifier);
-        EXPECT_EQ(zoom->currentText(), QStringLiteral("75%"));
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("Масштаб 75%"));
         EXPECT_NEAR(window.pixelsPerMm(), 0.75 * window.logicalDpiX() / 25.4, 1e-9);
 
         // Every control of the bar takes the focus in its turn.

@@ -84,8 +84,9 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
     zoom_->setFocusPolicy(Qt::TabFocus);
     zoom_->addItem(QStringLiteral("По ширине"), kFitWidth);
     zoom_->addItem(QStringLiteral("Страница целиком"), kWholePage);
+    // The box is read out by its current item, so the items say what they set.
     for (int percent : {50, 75, 100, 150, 200})
-        zoom_->addItem(QStringLiteral("%1%").arg(percent), percent);
+        zoom_->addItem(QStringLiteral("Масштаб %1%").arg(percent), percent);
     bar->addWidget(zoom_);
     connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
 

@@ -506,6 +506,7 @@ TEST(TStringGrid, ATextThatDoesNotFitIsElidedWithItsToolTip) {
 
     const auto tipAt = [&](int c, int r) {
         QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         const QPoint at = grid.cellRect(c, r).center();
         QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid.viewport(), &help);

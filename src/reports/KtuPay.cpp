@@ -199,7 +199,6 @@ void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect&
     context_.state.RouteGridDrawing = 0;
     p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
     p.setPen(Qt::black);
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(rect.adjusted(kPayTextLeft, 1, 0, 0),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid3->cell(col, row));
+    StringGrid3->drawText(p, col, row, rect.adjusted(kPayTextLeft, 1, -1, -1),
+                          Qt::AlignLeft | Qt::AlignTop, StringGrid3->cell(col, row));
 }

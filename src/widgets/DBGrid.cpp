@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -396,7 +397,20 @@ bool DBGrid::event(QEvent* event) {
         }
         return true;
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();  // the focus frame
     return QTableView::event(event);
+}
+
+// The grid holding the focus shows it as a frame in the highlight colour round its cells,
+// whatever the style draws for the current row.
+void DBGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrame));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
 void DBGrid::contextMenuEvent(QContextMenuEvent* event) {

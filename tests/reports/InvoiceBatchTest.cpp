@@ -469,7 +469,7 @@ TEST_F(InvoiceBatchTest, EachInvoiceIsTitledWithItsFormNumberAndDate) {
         press(batch->SpeedButton11);
     }
     const QString plain = QStringLiteral("Накладная № %1 2024-03-15").arg(a);
-    const QString torg12 = QStringLiteral("Торг 12 № %1 2024-03-15").arg(a);
+    const QString torg12 = QStringLiteral("Товарная накладная № %1 2024-03-15").arg(a);
     EXPECT_EQ(titles, QStringList({plain, torg12}));
     EXPECT_EQ(dlg.texts(QStringLiteral("saveFile")),
               QStringList({plain + QStringLiteral(".pdf"), torg12 + QStringLiteral(".pdf")}));

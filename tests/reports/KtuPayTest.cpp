@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDateEdit>
 #include <QPushButton>
 
@@ -156,6 +157,35 @@ TEST_F(KtuPayTest, ComputesPayAsData) {
         }
         EXPECT_EQ(worker.total, Decimal::fromDouble(expected[w].total));
     }
+}
+
+// Both pay grids are named tables to a screen reader: the pay of a day is a cell under that
+// date's header, in the row of the worker's id.
+TEST_F(KtuPayTest, BothPayGridsAreTablesToAScreenReader) {
+    login();
+    calculate(kDay1, kDay3);
+    for (TStringGrid* grid : {reports().StringGrid3, reports().StringGrid4}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
+        ASSERT_NE(table->tableInterface(), nullptr);
+        EXPECT_EQ(table->tableInterface()->rowCount(), 3);
+        EXPECT_EQ(table->childCount(), grid->colCount() * grid->rowCount());
+    }
+    QAccessibleTableInterface* pay =
+        QAccessible::queryAccessibleInterface(reports().StringGrid3)->tableInterface();
+    QAccessibleInterface* cell = pay->cellAt(0, 1);  // the first worker on the first date
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("7,59/кту=1,5"));
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->columnHeaderCells().size(), 1);
+    EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("2024-03-15"));
+    ASSERT_EQ(place->rowHeaderCells().size(), 1);
+    EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name), QString::number(anikin));
+    EXPECT_EQ(pay->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("Аникин"));
 }
 
 // Day 2 gets 100000 "Батон" more (pool 125002,5) and a worker with a long name and a KTU of

@@ -156,6 +156,7 @@ TEST_F(KtuPayTest, ComputesPayAsData) {
         }
         EXPECT_EQ(worker.total, Decimal::fromDouble(expected[w].total));
     }
+    EXPECT_FALSE(form->db.Sqlzakaz3.active());  // the grouped orders are not kept
 }
 
 // Day 2 gets 100000 "Батон" more (pool 125002,5) and a worker with a long name and a KTU of

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -207,14 +208,25 @@ TEST_F(OrderSelectionTest, ViewsOfAllOrdersReadOnAsTheOperatorScrolls) {
     grid.setFocus();
     for (int i = 0; i < 5 && grid.model()->rowCount() == page; ++i) {
         QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        fprintf(stderr, "DBG key rec %d rows %d\n", orders().recNo(), grid.model()->rowCount());
         QApplication::processEvents();
+        fprintf(stderr, "DBG events rec %d rows %d\n", orders().recNo(), grid.model()->rowCount());
     }
     EXPECT_GT(grid.model()->rowCount(), page);
     EXPECT_EQ(orders().recNo(), page - 1);
 
+    // "Last" reads the oldest page alone; scrolled to the top of what it shows, the grid reads
+    // the page before and goes on showing the same rows.
     QTest::mouseClick(reports().DBNavigator6->button(DBNavigator::nbLast), Qt::LeftButton);
-    EXPECT_EQ(grid.model()->rowCount(), 1000);
-    EXPECT_EQ(grid.currentIndex().row(), 999);
+    EXPECT_EQ(grid.model()->rowCount(), page);
+    EXPECT_EQ(grid.currentIndex().row(), page - 1);
+    EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Рогалик"));
+    const QString top = grid.model()->index(0, 1).data().toString();
+    grid.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(grid.model()->rowCount(), 2 * page);
+    EXPECT_EQ(grid.indexAt(QPoint(1, 1)).row(), page);
+    EXPECT_EQ(grid.indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), top);
+    EXPECT_EQ(grid.currentIndex().row(), 2 * page - 1);
     EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Рогалик"));
     choose(QStringLiteral("Отменить удаление"));
     EXPECT_EQ(fud(rogalik), QStringLiteral("0"));

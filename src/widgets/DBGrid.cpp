@@ -384,7 +384,7 @@ void DBGrid::followRows(int row, int change) {
             verticalScrollMode() == ScrollPerItem ? 1 : verticalHeader()->defaultSectionSize();
         verticalScrollBar()->setValue(verticalScrollBar()->value() + change * step);
     }
-    showCurrent(false);
+    if (dataset_ && currentIndex().row() != dataset_->recNo()) showCurrent(false);
 }
 
 // An editor still open when the dataset moves on is closed, not committed to the new row.

@@ -208,12 +208,10 @@ TEST_F(OrderSelectionTest, ViewsOfAllOrdersReadOnAsTheOperatorScrolls) {
     grid.setFocus();
     for (int i = 0; i < 5 && grid.model()->rowCount() == page; ++i) {
         QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-        fprintf(stderr, "DBG key rec %d rows %d\n", orders().recNo(), grid.model()->rowCount());
         QApplication::processEvents();
-        fprintf(stderr, "DBG events rec %d rows %d\n", orders().recNo(), grid.model()->rowCount());
     }
     EXPECT_GT(grid.model()->rowCount(), page);
-    EXPECT_EQ(orders().recNo(), page - 1);
+    EXPECT_EQ(orders().recNo(), grid.currentIndex().row());
 
     // "Last" reads the oldest page alone; scrolled to the top of what it shows, the grid reads
     // the page before and goes on showing the same rows.

@@ -19,6 +19,15 @@ inline void onceInSmokeRun(benchmark::internal::Benchmark* b) {
     if (smokeRun()) b->Iterations(1);
 }
 
+// Applied to a benchmark measured for at least `seconds`: one iteration in a smoke run.
+template <int seconds>
+void forSecondsOrOnce(benchmark::internal::Benchmark* b) {
+    if (smokeRun())
+        b->Iterations(1);
+    else
+        b->MinTime(seconds);
+}
+
 // main() of a benchmark that needs an offscreen application object; `summary` runs after the
 // benchmarks, to print what compares their results.
 inline int runQtBenchmarks(int argc, char** argv, const std::function<void()>& summary = {}) {

@@ -183,8 +183,7 @@ void BM_InvoiceBatchToPdf(benchmark::State& state) {
 BENCHMARK(BM_InvoiceBatchToPdf)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3)
-    ->Apply(onceInSmokeRun);
+    ->Apply(forSecondsOrOnce<3>);
 
 }  // namespace
 

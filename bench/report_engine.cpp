@@ -286,8 +286,7 @@ void BM_RouteSheetToPdf(benchmark::State& state) {
 BENCHMARK(BM_RouteSheetToPdf)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3)
-    ->Apply(onceInSmokeRun);
+    ->Apply(forSecondsOrOnce<3>);
 
 void BM_Prepare10000Rows(benchmark::State& state) {
     const std::vector<Row> rows = makeRows(10000);

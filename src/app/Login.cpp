@@ -72,14 +72,22 @@ void TForm1::StartBD() {
 }
 
 // The indexes that the file lacks are built before the first query needs them; on a file of many
-// years this takes minutes, once.
+// years this takes minutes, once. One that cannot be built (another program holds the file) is
+// told once and tried again at the next login.
 void TForm1::createMissingIndexes() {
     MissingIndexes missing(db.Sqlexe.fileName());
     if (missing.empty()) return;
-    const std::unique_ptr<Progress> progress = dialogs().progress(
+    std::unique_ptr<Progress> progress = dialogs().progress(
         QStringLiteral("Создаются индексы базы данных, чтобы заявки и документы находились "
                        "быстро.\nЭто делается один раз; на большой базе может занять несколько "
                        "минут."),
         0);
-    missing.create([&] { progress->setValue(0); });
+    const QString failure = missing.create([&] { progress->setValue(0); });
+    progress.reset();
+    if (failure.isEmpty()) return;
+    dialogs().message(
+        QStringLiteral("Индексы базы данных не созданы (%1). Программа работает и без них, но "
+                       "заявки и документы большой базы находятся медленнее. Индексы будут "
+                       "созданы при следующем входе.")
+            .arg(failure));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/Dataset.h"
 #include "data/WholeFile.h"
 
 namespace {
@@ -59,6 +60,7 @@ MissingIndexes::MissingIndexes(const QString& file) {
             SQLITE_OK ||
         sqlite3_db_readonly(db_, "main") != 0)
         return;
+    sqlite3_busy_timeout(db_, Dataset::kBusyTimeoutMs);
     const std::optional<IndexList> inFile = indexes(db_);
     if (!inFile) return;
     QSet<QString> present;
@@ -69,7 +71,7 @@ MissingIndexes::MissingIndexes(const QString& file) {
 
 MissingIndexes::~MissingIndexes() { sqlite3_close_v2(db_); }
 
-void MissingIndexes::create(const std::function<void()>& working) {
+QString MissingIndexes::create(const std::function<void()>& working) {
     sqlite3_progress_handler(
         db_, kStepsPerCall,
         [](void* call) {
@@ -77,7 +79,11 @@ void MissingIndexes::create(const std::function<void()>& working) {
             return 0;
         },
         const_cast<std::function<void()>*>(&working));
+    QString failure;
     for (const QString& sql : std::as_const(statements_))
-        sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK &&
+            failure.isEmpty())
+            failure = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return failure;
 }

@@ -73,6 +73,7 @@ PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last,
         Decimal& pool = period.pool[orderDate.asText()];
         pool = pool + each.mulTruncated(Decimal::fromInt(count.asInteger()));
     });
+    orders.close();  // the pools are all the pay needs of the grouped orders
 
     Dataset& work = db.SqlRABOTA;
     work.query(QStringLiteral("select * from TRABOTA where FDATE between ? and ?"), {first, last});

@@ -47,7 +47,8 @@ class KtuPayRefused : public std::runtime_error {
 // K is 0), held in kopecks as it is shown. A worker's total is the sum of the worker's pay.
 //
 // Reads the live workers, the period's prices, orders and work records, through the datasets
-// Sqlschtat (left with all live workers), SqlRASCEN (all live prices), Sqlzakaz3 and SqlRABOTA.
+// Sqlschtat (left with all live workers), SqlRASCEN (all live prices), Sqlzakaz3 (closed once
+// the pools are summed: a year's grouped orders are many) and SqlRABOTA.
 // A work record with a KTU below zero fails with KtuPayRefused naming the worker and the date; a
 // figure beyond the decimal's range fails with std::overflow_error or std::out_of_range.
 KtuPay computeKtuPay(Datasets& db, const QDate& first, const QDate& last);

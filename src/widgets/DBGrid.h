@@ -58,13 +58,15 @@ class DBGrid : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void verticalScrollbarValueChanged(int value) override;
 
   private:
     void reopened();
     void updateEditTriggers();
     QWidget* openEditor() const;
     void rebuild();
-    void showCurrent();
+    void showCurrent(bool scroll = true);
+    void followRows(int row, int change);
     void fitTextsToRoom();
 
     Dataset* dataset_ = nullptr;

@@ -157,6 +157,7 @@ TEST_F(KtuPayTest, ComputesPayAsData) {
         }
         EXPECT_EQ(worker.total, Decimal::fromDouble(expected[w].total));
     }
+    EXPECT_FALSE(form->db.Sqlzakaz3.active());  // the grouped orders are not kept
 }
 
 // Both pay grids are named tables to a screen reader: the pay of a day is a cell under that

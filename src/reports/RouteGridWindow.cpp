@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +22,7 @@
 #include "reports/Totals.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
+#include "widgets/EscapeKey.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
@@ -51,7 +51,8 @@ void transpose(const TStringGrid& orders, TStringGrid& route) {
 // y = bottom - (H - TW) / 2. A longer text than its cell holds is elided: a rotated one to the
 // cell's height less 2 pixels at either end; a horizontal one to the width less 2 pixels at
 // either end and to what leaves a line's height below it (the start moves down as TW grows).
-void drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full) {
+// Tells whether the text was cut.
+bool drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full) {
     const QFontMetrics fm(p.font());
     const int room =
         col >= 1 ? rect.height() - 4 : std::min(rect.width() - 4, rect.height() - 2 * fm.height());
@@ -68,6 +69,7 @@ void drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full)
         p.drawText(rect.left() + 2, y + fm.ascent(), text);
     }
     p.restore();
+    return text != full;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ RouteGrid::RouteGrid(const WindowState& state, QWidget* parent)
 void RouteGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                              const QString& text) {
     if (row == 0 || row == state_.routeTotalsRow())
-        drawRouteText(p, col, rect, text);
+        markElided(col, row, drawRouteText(p, col, rect, text));
     else
         TStringGrid::DrawCellText(p, col, row, rect, text);
 }
@@ -121,6 +123,7 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     StringGrid1->onDrawCell = [this](QPainter&, int c, int r, const QRect&) {
         runGuarded([&] { StringGrid1DrawCell(c, r); });
     };
+    new EscapeKey(this, [this] { close(); });
     on(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
     on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(StringGrid1)})
@@ -175,14 +178,6 @@ void TForm2::SpeedButton1Click() {
 void TForm2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setBounds(Image1, 0, 0, width(), height());
-}
-
-// Esc that no cell edit took closes the window.
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 // A left click anywhere on the grid copies the window.

@@ -19,13 +19,13 @@
 #include <stdexcept>
 
 #include "QtBenchMain.h"
-#include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "context/ProgramDir.h"
 #include "data/Walk.h"
 #include "engine/EngineSupport.h"
 #include "engine/Report.h"
 #include "orders/OrderTab.h"
-#include "reports/Tf_print_n.h"
+#include "reports/InvoiceBatchWindow.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

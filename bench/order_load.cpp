@@ -16,8 +16,8 @@
 
 #include "QtBenchMain.h"
 #include "StepAndRead.h"
-#include "app/ProgramDir.h"
 #include "app/TForm1.h"
+#include "context/ProgramDir.h"
 #include "data/Schema.h"
 #include "orders/OrderTab.h"
 #include "support/ScriptedDialogs.h"

@@ -29,9 +29,9 @@
 
 #include "Prepared.h"
 #include "QtBenchMain.h"
-#include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "app/Windows.h"
+#include "context/ProgramDir.h"
 #include "data/Datasets.h"
 #include "data/Schema.h"
 #include "orders/OrderTab.h"

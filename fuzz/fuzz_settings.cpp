@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Check.h"
-#include "app/Settings.h"
+#include "context/Settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QTabWidget>
 
 #include "app/TForm1.h"
-#include "app/Tab.h"
+#include "context/Tab.h"
 #include "widgets/Bounds.h"
 
 namespace {

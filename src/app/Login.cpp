@@ -2,9 +2,9 @@
 #include <QPushButton>
 
 #include "app/Password.h"
-#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
+#include "context/Settings.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Indexes.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "app/ProgramDir.h"
+#include "context/ProgramDir.h"
 
 namespace {
 

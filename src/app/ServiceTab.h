@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Tab.h"
+#include "context/Tab.h"
 
 class QLabel;
 class QPlainTextEdit;

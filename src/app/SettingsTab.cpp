@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/AppContext.h"
-#include "app/ColourList.h"
 #include "app/Password.h"
-#include "app/ProgramDir.h"
-#include "app/Settings.h"
+#include "context/AppContext.h"
+#include "context/ColourList.h"
+#include "context/ProgramDir.h"
+#include "context/Settings.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "reports/Printing.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Settings.h"
-#include "app/Tab.h"
+#include "context/Settings.h"
+#include "context/Tab.h"
 
 class QCheckBox;
 class QLabel;

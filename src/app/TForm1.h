@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/WindowState.h"
+#include "context/AppContext.h"
+#include "context/WindowState.h"
 #include "data/Datasets.h"
 
 class QPushButton;

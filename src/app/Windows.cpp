@@ -2,9 +2,9 @@
 
 #include "app/TForm1.h"
 #include "orders/OrderTab.h"
-#include "orders/Tf_podbor.h"
-#include "reports/TForm2.h"
-#include "reports/Tf_print_n.h"
+#include "orders/SelectionWindow.h"
+#include "reports/InvoiceBatchWindow.h"
+#include "reports/RouteGridWindow.h"
 
 Windows::Windows()
     : Form1(std::make_unique<TForm1>()),

@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <exception>
 
-#include "app/AppContext.h"
 #include "catalogs/CatalogBooks.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/AppContext.h"
 #include "data/Keys.h"
 #include "widgets/Colours.h"
 #include "widgets/DBGrid.h"

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "app/AppContext.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/AppContext.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "widgets/DBEdit.h"

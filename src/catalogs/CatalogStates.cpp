@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/AppContext.h"
-#include "app/KeyFilters.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/AppContext.h"
+#include "context/KeyFilters.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 #include "widgets/Colours.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/AppContext.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/AppContext.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 #include "widgets/Colours.h"

@@ -7,10 +7,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/AppContext.h"
 #include "catalogs/CatalogDeletion.h"
 #include "catalogs/CatalogFilters.h"
 #include "catalogs/CatalogWrites.h"
+#include "context/AppContext.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Bounds.h"
 #include "widgets/Colours.h"

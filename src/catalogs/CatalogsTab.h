@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/Tab.h"
 #include "catalogs/CatalogBooks.h"
+#include "context/Tab.h"
 #include "data/Value.h"
 #include "widgets/DBNavigator.h"
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/AppContext.h"
-#include "app/ColourList.h"
-#include "app/KeyFilters.h"
+#include "context/AppContext.h"
+#include "context/ColourList.h"
+#include "context/KeyFilters.h"
 #include "data/Trim.h"
 #include "orders/OrderTab.h"
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 

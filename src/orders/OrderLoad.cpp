@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <stdexcept>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Keys.h"

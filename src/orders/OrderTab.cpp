@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "orders/CellText.h"

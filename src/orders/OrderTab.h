@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "app/Tab.h"
+#include "context/Tab.h"
 
 class QCheckBox;
 class QKeyEvent;

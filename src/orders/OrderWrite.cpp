@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/AppContext.h"
-#include "app/ProgramDir.h"
+#include "context/AppContext.h"
+#include "context/ProgramDir.h"
 #include "orders/OrderTab.h"
 #include "orders/OrderWriter.h"
 #include "widgets/CheckListBox.h"

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <stdexcept>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "data/Dataset.h"
 
 struct Datasets;

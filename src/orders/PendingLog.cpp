@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <limits>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "data/Dataset.h"
 #include "data/WholeFile.h"
 

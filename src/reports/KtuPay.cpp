@@ -7,7 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"

@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <exception>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"

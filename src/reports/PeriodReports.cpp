@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/DatabaseDate.h"
 #include "data/NumberText.h"
 #include "data/Trim.h"

@@ -1,6 +1,6 @@
 #include "reports/Printing.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "data/DatabaseDate.h"
 #include "reports/Templates.h"
 #include "reports/Totals.h"

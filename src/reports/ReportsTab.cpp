@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Bounds.h"
 #include "widgets/Controls.h"

@@ -305,7 +305,8 @@ QImage TStringGrid::render() {
 }
 
 // Scrolled cells first, fixed cells over them; each part is clipped to its own area so that
-// unclipped texts (the route grid's) stay out of the fixed areas they do not belong to.
+// unclipped texts (drawn by a DrawCellText override) stay out of the fixed areas they do not
+// belong to.
 void TStringGrid::paintGrid(QPainter& p, const QRect& area) {
     p.fillRect(area, palette().color(QPalette::Base));
     const std::vector<int> ce = colEdges();  // copies: a handler may resize the grid
@@ -393,13 +394,8 @@ void TStringGrid::drawGridLines(QPainter& p, const QRect& rect, bool fixed) {
     p.restore();
 }
 
-bool TStringGrid::isRouteText(int row) const {
-    return routeTotalsRow_ && (row == 0 || row == routeTotalsRow_());
-}
-
 void TStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                                const QString& text) {
-    if (isRouteText(row)) return drawRouteText(p, col, row, rect, text);
     drawText(p, col, row, rect.adjusted(2, 0, -3, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
@@ -407,11 +403,7 @@ void TStringGrid::drawText(QPainter& p, int col, int row, const QRect& room, Qt:
                            const QString& text) const {
     const QFontMetrics fm(p.font());
     const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(room.width(), 0));
-    const qint64 at = qint64(row) * cols_ + col;
-    if (shown == text)
-        elided_.erase(at);
-    else
-        elided_.insert(at);
+    markElided(col, row, shown != text);
     p.save();
     p.setClipRect(room, Qt::IntersectClip);
     p.drawText(room, int(align) | Qt::TextSingleLine, shown);
@@ -422,34 +414,12 @@ bool TStringGrid::isElided(int col, int row) const {
     return elided_.count(qint64(row) * cols_ + col) > 0;
 }
 
-// Header and totals texts of the route grid: upward and centred in the cell from column 1 on,
-// horizontal 2 pixels in for column 0. Both start (top left of the text as it reads) at
-// y = bottom - (H - TW) / 2. A longer text than its cell holds is elided: a rotated one to the
-// cell's height less 2 pixels at either end; a horizontal one to the width less 2 pixels at
-// either end and to what leaves a line's height below it (the start moves down as TW grows).
-void TStringGrid::drawRouteText(QPainter& p, int col, int row, const QRect& rect,
-                                const QString& full) {
-    const QFontMetrics fm(p.font());
-    const int room =
-        col >= 1 ? rect.height() - 4 : std::min(rect.width() - 4, rect.height() - 2 * fm.height());
-    const QString text = fm.elidedText(full, Qt::ElideRight, std::max(room, 0));
+void TStringGrid::markElided(int col, int row, bool cut) const {
     const qint64 at = qint64(row) * cols_ + col;
-    if (text == full)
-        elided_.erase(at);
-    else
+    if (cut)
         elided_.insert(at);
-    const int tw = fm.horizontalAdvance(text);
-    const int bottom = rect.top() + rect.height();
-    const int y = bottom - (rect.height() - tw) / 2;
-    p.save();
-    if (col >= 1) {
-        p.translate(rect.left() + (rect.width() - fm.height()) / 2, y);
-        p.rotate(-90);
-        p.drawText(0, fm.ascent(), text);
-    } else {
-        p.drawText(rect.left() + 2, y + fm.ascent(), text);
-    }
-    p.restore();
+    else
+        elided_.erase(at);
 }
 
 // ---- current cell ----

@@ -95,11 +95,6 @@ class TStringGrid : public QAbstractScrollArea {
                   const QString& text) const;
     bool isElided(int col, int row) const;
 
-    // Makes this the route grid, which draws its header row and its totals row rotated (see
-    // DrawCellText); totalsRow tells the totals row at drawing time (-1: none). Without it (an
-    // empty function) the grid draws every row as usual. A text longer than its cell is elided.
-    void setRouteGrid(std::function<int()> totalsRow) { routeTotalsRow_ = std::move(totalsRow); }
-
     std::function<void(QPainter&, int col, int row, const QRect&)> onDrawCell;
     std::function<void(int col, int row, bool& canSelect)> onSelectCell;
     std::function<void()> onEditingDone;
@@ -112,10 +107,11 @@ class TStringGrid : public QAbstractScrollArea {
 
   protected:
     // Draws the text of one cell over its background. Default: left-aligned 2 pixels in,
-    // vertically centred, clipped to the cell; the route grid's header and totals rows follow
-    // their own rule.
+    // vertically centred, clipped to the cell.
     virtual void DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                               const QString& text);
+    // Records whether the text drawn in a cell was cut, for drawing of its own (not drawText).
+    void markElided(int col, int row, bool cut) const;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -129,8 +125,6 @@ class TStringGrid : public QAbstractScrollArea {
     bool viewportEvent(QEvent* event) override;
 
   private:
-    bool isRouteText(int row) const;
-    void drawRouteText(QPainter& p, int col, int row, const QRect& rect, const QString& text);
     void paintGrid(QPainter& p, const QRect& area);
     void paintCell(QPainter& p, int col, int row, const QRect& area);
     void drawGridLines(QPainter& p, const QRect& rect, bool fixed);
@@ -166,7 +160,6 @@ class TStringGrid : public QAbstractScrollArea {
     QLineEdit* editor_ = nullptr;
     QValidator* editorFilter_ = nullptr;
     bool editing_ = false;
-    bool focusFromEditor_ = false;  // the focus came back from the editor: no onEnter
-    std::function<int()> routeTotalsRow_;
+    bool focusFromEditor_ = false;               // the focus came back from the editor: no onEnter
     mutable std::unordered_set<qint64> elided_;  // cells (row * columns + col) drawn cut
 };

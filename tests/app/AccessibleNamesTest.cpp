@@ -22,10 +22,10 @@
 #include "engine/DesignDocument.h"
 #include "engine/windows/DesignerWindow.h"
 #include "orders/OrderTab.h"
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
+#include "reports/InvoiceBatchWindow.h"
 #include "reports/ReportsTab.h"
-#include "reports/TForm2.h"
-#include "reports/Tf_print_n.h"
+#include "reports/RouteGridWindow.h"
 #include "support/ShellFixture.h"
 #include "widgets/DBNavigator.h"
 

@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "app/Password.h"
-#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/Settings.h"
 #include "orders/OrderTab.h"
 #include "support/Restricted.h"
 #include "support/ShellFixture.h"

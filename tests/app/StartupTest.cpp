@@ -6,14 +6,14 @@
 #include <QTabWidget>
 
 #include "app/Password.h"
-#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/Windows.h"
 #include "catalogs/CatalogsTab.h"
+#include "context/Settings.h"
 #include "orders/OrderTab.h"
+#include "reports/InvoiceBatchWindow.h"
 #include "reports/ReportsTab.h"
-#include "reports/TForm2.h"
-#include "reports/Tf_print_n.h"
+#include "reports/RouteGridWindow.h"
 #include "support/ShellFixture.h"
 #include "widgets/Bounds.h"
 #include "widgets/CheckListBox.h"

@@ -11,9 +11,9 @@
 #include "engine/EngineSupport.h"
 #include "engine/PreparedReport.h"
 #include "orders/OrderFixture.h"
-#include "orders/Tf_podbor.h"
-#include "reports/TForm2.h"
-#include "reports/Tf_print_n.h"
+#include "orders/SelectionWindow.h"
+#include "reports/InvoiceBatchWindow.h"
+#include "reports/RouteGridWindow.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 

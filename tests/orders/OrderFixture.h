@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "orders/OrderTab.h"
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
 #include "support/ShellFixture.h"
 #include "widgets/TStringGrid.h"
 

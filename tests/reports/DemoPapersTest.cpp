@@ -16,7 +16,7 @@
 #include "engine/ObjectPainter.h"
 #include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
-#include "reports/Tf_print_n.h"
+#include "reports/InvoiceBatchWindow.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "orders/OrderFixture.h"
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
-#include "reports/TForm2.h"
+#include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/ProgramDir.h"
 #include "app/TForm1.h"
 #include "app/Windows.h"
+#include "context/ProgramDir.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 

@@ -7,45 +7,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <QVBoxLayout>
 
-#include "app/WindowState.h"
+#include "support/GridWindow.h"
 #include "support/Ink.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
-
-// Light colours, so that only text is dark.
-const QColor kBase(Qt::white), kButton(200, 200, 200), kHighlight(Qt::yellow), kText(Qt::black);
-
-// A grid in a window of its own, with plain colours and no scroll bars in the way.
-struct Window {
-    QWidget window;
-    TStringGrid* grid = new TStringGrid;
-    QLineEdit* other = new QLineEdit;  // somewhere for the focus to go
-
-    explicit Window(int cols = 4, int rows = 4) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(grid);
-        layout->addWidget(other);
-        QPalette pal = grid->palette();
-        pal.setColor(QPalette::Base, kBase);
-        pal.setColor(QPalette::Button, kButton);
-        pal.setColor(QPalette::Highlight, kHighlight);
-        pal.setColor(QPalette::Text, kText);
-        pal.setColor(QPalette::ButtonText, kText);
-        pal.setColor(QPalette::HighlightedText, kText);
-        grid->setPalette(pal);
-        grid->setColCount(cols);
-        grid->setRowCount(rows);
-        grid->setOptions(grid->options() | TStringGrid::goEditing);
-        window.resize(600, 600);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        grid->setFocus();
-    }
-};
 
 QColor pixelAt(const QImage& image, QPoint p) { return image.pixelColor(p); }
 
@@ -91,7 +58,7 @@ TEST(TStringGrid, ShrinkingMovesTheCurrentCellInside) {
 }
 
 TEST(TStringGrid, TypingEditsTheCurrentCellThroughKeyPress) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     std::vector<std::pair<int, int>> done;  // current cell and text at each end of an edit
     QString doneText;
@@ -140,7 +107,7 @@ TEST(TStringGrid, TypingEditsTheCurrentCellThroughKeyPress) {
 }
 
 TEST(TStringGrid, EditorKeysGoToTheEditorDirectly) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     std::vector<int> keysDown;
     grid.onKeyDown = [&](QKeyEvent* e) { keysDown.push_back(e->key()); };
@@ -161,7 +128,7 @@ TEST(TStringGrid, EditorKeysGoToTheEditorDirectly) {
 // Ctrl+Tab and Ctrl+Shift+Tab go on to the next and previous control (here the one other box),
 // from the grid or from its open editor, whose text the cell takes; the current cell stays.
 TEST(TStringGrid, CtrlTabLeavesTheGridAtOnce) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     grid.setCurrent(2, 2);
     for (const Qt::KeyboardModifiers modifiers :
@@ -181,7 +148,7 @@ TEST(TStringGrid, CtrlTabLeavesTheGridAtOnce) {
 }
 
 TEST(TStringGrid, LosingTheFocusFinishesTheEdit) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     int done = 0, entered = 0;
     grid.onEditingDone = [&] { ++done; };
@@ -201,7 +168,7 @@ TEST(TStringGrid, LosingTheFocusFinishesTheEdit) {
 }
 
 TEST(TStringGrid, WithoutEditingTypedKeysOnlyPassThroughKeyPress) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     grid.setOptions(grid.options() & ~TStringGrid::goEditing);
     QString seen;
@@ -214,7 +181,7 @@ TEST(TStringGrid, WithoutEditingTypedKeysOnlyPassThroughKeyPress) {
 }
 
 TEST(TStringGrid, NavigationKeysAndRefusedCells) {
-    Window w(5, 40);
+    GridWindow w(5, 40);
     TStringGrid& grid = *w.grid;
     std::vector<std::pair<int, int>> asked;
     grid.onSelectCell = [&](int c, int r, bool& can) {
@@ -261,7 +228,7 @@ TEST(TStringGrid, NavigationKeysAndRefusedCells) {
 }
 
 TEST(TStringGrid, FixedCellsStayWhileTheRestScrolls) {
-    Window w(20, 60);
+    GridWindow w(20, 60);
     TStringGrid& grid = *w.grid;
     grid.setCell(0, 5, QStringLiteral("name"));
     const QRect before = grid.cellRect(5, 5);
@@ -282,7 +249,7 @@ TEST(TStringGrid, FixedCellsStayWhileTheRestScrolls) {
 }
 
 TEST(TStringGrid, PaintingDefaultsAndDrawCellOnTop) {
-    Window w;
+    GridWindow w;
     TStringGrid& grid = *w.grid;
     grid.setCell(1, 1, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));  // wider than the cell
     grid.setCell(2, 2, QStringLiteral("WWWW"));
@@ -310,94 +277,10 @@ TEST(TStringGrid, PaintingDefaultsAndDrawCellOnTop) {
     EXPECT_EQ(pixelAt(image, interior(2, 2).center()), QColor(Qt::cyan));
 }
 
-TEST(TStringGrid, RouteGridTurnsHeaderAndTotalsTexts) {
-    WindowState state;
-    Window w(3, 4);
-    TStringGrid& grid = *w.grid;
-    grid.setRouteGrid([&] { return state.routeTotalsRow(); });
-    grid.setOptions(0);
-    grid.setColWidth(0, 170);
-    grid.setColWidth(1, 30);
-    grid.setRowHeight(0, 180);
-    grid.setRowHeight(3, 100);
-    const QString name = QStringLiteral("ABCDEF");
-    for (int r : {0, 3}) {
-        grid.setCell(1, r, name);
-        grid.setCell(0, r, name);
-    }
-    grid.setCell(2, 1, name);
-    w.other->setFocus();  // no focus frame in the way
-    const QFontMetrics fm(grid.font());
-    const int tw = fm.horizontalAdvance(name), th = fm.height();
-
-    // Rotated: upward (taller than wide), inside the text box of the rule, centred along it.
-    auto checkRotated = [&](int row) {
-        const QRect cell = grid.cellRect(1, row);
-        const int x = cell.left() + (cell.width() - th) / 2;
-        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
-        const QRect box(x, y - tw, th, tw);
-        const QRect painted = ink(grid.render(), cell.adjusted(-10, 0, 10, 0));
-        ASSERT_TRUE(painted.isValid()) << "row " << row;
-        EXPECT_GT(painted.height(), 2 * painted.width()) << "row " << row;
-        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(painted)) << "row " << row;
-        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << "row " << row;
-    };
-    // Horizontal in column 0: 2 pixels in, its top at bottom - (H - TW) / 2.
-    auto checkLeft = [&](int row) {
-        const QRect cell = grid.cellRect(0, row);
-        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
-        const QRect painted = ink(grid.render(), cell.adjusted(0, 0, 0, 60));
-        ASSERT_TRUE(painted.isValid()) << "row " << row;
-        EXPECT_GT(painted.width(), 2 * painted.height()) << "row " << row;
-        EXPECT_TRUE(QRect(cell.left() + 2, y, tw, th).adjusted(-1, -1, 1, 1).contains(painted));
-    };
-    // Plain: horizontal and vertically centred, inside the cell.
-    auto checkPlain = [&](int col, int row) {
-        const QRect cell = grid.cellRect(col, row);
-        const QRect painted = ink(grid.render(), cell.adjusted(-10, 0, 10, 0));
-        ASSERT_TRUE(painted.isValid()) << col << "," << row;
-        EXPECT_GT(painted.width(), painted.height()) << col << "," << row;
-        EXPECT_TRUE(cell.contains(painted)) << col << "," << row;
-        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << col << "," << row;
-    };
-
-    checkRotated(0);
-    checkLeft(0);
-    checkPlain(2, 1);
-    checkPlain(1, 3);  // no totals row until the route grid is drawing with its row count
-    state.RouteGridRowCount = 4;
-    checkPlain(1, 3);
-    state.RouteGridDrawing = 1;
-    checkRotated(3);
-    checkLeft(3);
-
-    // A text longer than its cell is elided and stays inside it: a rotated one within the row's
-    // height, a horizontal one within the column's width. Nothing else is drawn around.
-    auto checkInside = [&](int col) {
-        const QRect cell = grid.cellRect(col, 3);
-        const QRect painted = ink(grid.render(), cell.adjusted(0, -24, 30, 40));
-        ASSERT_TRUE(painted.isValid()) << col;
-        EXPECT_TRUE(cell.contains(painted)) << col;
-    };
-    grid.setCell(0, 3, QString());
-    grid.setRowHeight(3, 30);
-    checkInside(1);
-    grid.setCell(1, 3, QString());
-    grid.setCell(0, 3, name);
-    grid.setRowHeight(3, 100);
-    grid.setColWidth(0, 30);
-    checkInside(0);
-    grid.setColWidth(0, 170);
-
-    // Other grids draw their header row like any row.
-    grid.setRouteGrid(nullptr);
-    checkPlain(1, 0);
-}
-
 // A screen reader reads the grid as a table of its scrolled cells with the fixed row and column
 // as headers, follows the current cell and names the open editor by the cell's headers.
 TEST(TStringGrid, IsATableToAScreenReader) {
-    Window w(3, 3);
+    GridWindow w(3, 3);
     w.grid->setAccessibleName(QStringLiteral("Заявки"));
     const char* texts[3][3] = {{"", "Батон", "Хлеб"}, {"Астра", "1", "2"}, {"Береза", "3", "4"}};
     for (int r = 0; r < 3; ++r)
@@ -462,7 +345,7 @@ TEST(TStringGrid, IsATableToAScreenReader) {
 // Ctrl+End and End scroll so that the first scrolled row and column stand whole beside the fixed
 // ones, under a tall header too; Ctrl+Home goes back to the start.
 TEST(TStringGrid, CtrlEndLeavesNoRowHalfUnderTheHeader) {
-    Window w(30, 40);
+    GridWindow w(30, 40);
     TStringGrid& grid = *w.grid;
     grid.setRowHeight(0, 180);
     grid.setColWidth(0, 170);
@@ -489,7 +372,7 @@ TEST(TStringGrid, CtrlEndLeavesNoRowHalfUnderTheHeader) {
 // A text longer than its cell ends in "…" and shows whole as the cell's tool tip; a text that
 // fits has no tool tip. The handlers' texts go the same way.
 TEST(TStringGrid, ATextThatDoesNotFitIsElidedWithItsToolTip) {
-    Window w(3, 3);
+    GridWindow w(3, 3);
     TStringGrid& grid = *w.grid;
     const QString longText = QStringLiteral("Хлеб зерновой с отрубями и семечками");
     grid.setCell(1, 0, longText);

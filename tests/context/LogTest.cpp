@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/Log.h"
+#include "context/Log.h"
 #include "support/Restricted.h"
 
 namespace {

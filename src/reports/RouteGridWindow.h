@@ -4,11 +4,28 @@
 #include <QWidget>
 #include <vector>
 
+#include "widgets/TStringGrid.h"
+
 class QLabel;
 class QMenu;
 class QPushButton;
-class TStringGrid;
 struct WindowState;
+
+// The route grid: its header row and, while it is being drawn, its totals row (the state's
+// routeTotalsRow) draw their texts rotated; every other row draws as any grid's. A text longer
+// than its cell is elided.
+class RouteGrid : public TStringGrid {
+    Q_OBJECT
+  public:
+    explicit RouteGrid(const WindowState& state, QWidget* parent = nullptr);
+
+  protected:
+    void DrawCellText(QPainter& p, int col, int row, const QRect& rect,
+                      const QString& text) override;
+
+  private:
+    const WindowState& state_;
+};
 
 // The route grid window "Маршрутная сетка"; created hidden at start-up. Its grid shows the order
 // grid turned on its side (filled by "Сетка" on the order tab); a click on the grid or its menu
@@ -30,7 +47,7 @@ class TForm2 : public QWidget {
     void SpeedButton1Click();
 
     QLabel* Image1;  // lies behind the grid; holds the bitmap of the last copy
-    TStringGrid* StringGrid1;
+    RouteGrid* StringGrid1;
     QPushButton* SpeedButton1;
     QMenu* PopupMenu1;
 

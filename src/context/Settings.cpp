@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "context/Settings.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "app/ProgramDir.h"
+#include "context/ProgramDir.h"
 #include "data/WholeFile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/Settings.h"
+#include "context/Settings.h"
 #include "support/Restricted.h"
 
 namespace {

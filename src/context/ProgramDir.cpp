@@ -1,4 +1,4 @@
-#include "app/ProgramDir.h"
+#include "context/ProgramDir.h"
 
 #include <QCoreApplication>
 

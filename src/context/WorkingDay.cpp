@@ -1,4 +1,4 @@
-#include "app/WorkingDay.h"
+#include "context/WorkingDay.h"
 
 #include "data/Datasets.h"
 #include "data/IdList.h"

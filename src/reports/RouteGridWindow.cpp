@@ -1,4 +1,6 @@
-#include "reports/TForm2.h"
+// The route grid window "Маршрутная сетка" and its filling by "Сетка" on the order tab.
+
+#include "reports/RouteGridWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,7 +12,14 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/WindowState.h"
+#include "context/AppContext.h"
+#include "context/WindowState.h"
+#include "data/DatabaseDate.h"
+#include "data/NumberText.h"
+#include "data/Trim.h"
+#include "reports/Names.h"
+#include "reports/ReportsTab.h"
+#include "reports/Totals.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
 #include "widgets/EscapeKey.h"
@@ -24,7 +33,57 @@ constexpr int kTotalsHeight = 100;
 constexpr int kNameWidth = 170;
 constexpr int kRecipientWidth = 30;
 
+// The order grid transposed into the route grid, one more row at the bottom for the sums; a
+// cell reading exactly "0" stays empty.
+void transpose(const TStringGrid& orders, TStringGrid& route) {
+    route.setRowCount(orders.colCount() + 1);
+    route.setColCount(orders.rowCount());
+    route.clearCells();
+    for (int r = 0; r < orders.rowCount(); ++r)
+        for (int c = 0; c < orders.colCount(); ++c) {
+            const QString text = orders.cell(c, r);
+            if (text != u"0") route.setCell(r, c, text);
+        }
+}
+
+// Header and totals texts of the route grid: upward and centred in the cell from column 1 on,
+// horizontal 2 pixels in for column 0. Both start (top left of the text as it reads) at
+// y = bottom - (H - TW) / 2. A longer text than its cell holds is elided: a rotated one to the
+// cell's height less 2 pixels at either end; a horizontal one to the width less 2 pixels at
+// either end and to what leaves a line's height below it (the start moves down as TW grows).
+// Tells whether the text was cut.
+bool drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full) {
+    const QFontMetrics fm(p.font());
+    const int room =
+        col >= 1 ? rect.height() - 4 : std::min(rect.width() - 4, rect.height() - 2 * fm.height());
+    const QString text = fm.elidedText(full, Qt::ElideRight, std::max(room, 0));
+    const int tw = fm.horizontalAdvance(text);
+    const int bottom = rect.top() + rect.height();
+    const int y = bottom - (rect.height() - tw) / 2;
+    p.save();
+    if (col >= 1) {
+        p.translate(rect.left() + (rect.width() - fm.height()) / 2, y);
+        p.rotate(-90);
+        p.drawText(0, fm.ascent(), text);
+    } else {
+        p.drawText(rect.left() + 2, y + fm.ascent(), text);
+    }
+    p.restore();
+    return text != full;
+}
+
 }  // namespace
+
+RouteGrid::RouteGrid(const WindowState& state, QWidget* parent)
+    : TStringGrid(parent), state_(state) {}
+
+void RouteGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
+                             const QString& text) {
+    if (row == 0 || row == state_.routeTotalsRow())
+        markElided(col, row, drawRouteText(p, col, rect, text));
+    else
+        TStringGrid::DrawCellText(p, col, row, rect, text);
+}
 
 TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("Form2"));
@@ -34,7 +93,9 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     Image1 = make<QLabel>(this, "Image1", 0, 0, width(), height());
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    StringGrid1 = make<TStringGrid>(this, "StringGrid1", 0, 0, 928, 569);
+    StringGrid1 = new RouteGrid(state_, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    setBounds(StringGrid1, 0, 0, 928, 569);
     QFont font(QStringLiteral("Courier New"));
     font.setBold(true);
     font.setPixelSize(12);
@@ -45,7 +106,6 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     StringGrid1->setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine |
                             TStringGrid::goVertLine | TStringGrid::goHorzLine |
                             TStringGrid::goEditing | TStringGrid::goSmoothScroll);
-    StringGrid1->setRouteGrid([this] { return state_.routeTotalsRow(); });
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     StringGrid1->viewport()->installEventFilter(this);
 
@@ -126,4 +186,40 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         runGuarded([this] { StringGrid1Click(); });
     return QWidget::eventFilter(watched, event);
+}
+
+// "Сетка": the order grid on its side, with each recipient's money total of the date, shift and
+// current transport in the last row; the window opens at the main window's place. Date and shift
+// are those the order tab's boxes show at the press.
+void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
+    Datasets& db = context_.db;
+    const WorkingDay& day = context_.day;
+    Dataset& sums = db.SqlSVOD2;
+    const ControlsDisabled quiet({&sums});
+    sums.query(QStringLiteral("select %1 as summag, sum(FKOLVO) as sumkol, FMAGAZIND "
+                              "from TZAKAZ where FUD <> 1 and FKOLVO > 0 and FDATE = ? and "
+                              "FTRANSPORT = ? and FSMENA = ? group by FMAGAZIND order by FMAGAZIND")
+                   .arg(moneyTotal()),
+               {databaseDate(day.shownDate),
+                db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), day.shift});
+
+    TStringGrid& route = *window.StringGrid1;
+    transpose(orders, route);
+    const int totals = route.rowCount() - 1;
+    context_.state.RouteGridRowCount = route.rowCount();
+    // A name finds the first sum row, in name order, of the whole name in any letter case.
+    for (int col = 1; col < route.colCount(); ++col) {
+        const QString name = trimText(orders.cell(0, col));
+        if (!name.isEmpty() && locateName(sums, QStringLiteral("FMAGAZIND"), name))
+            route.setCell(
+                col, totals,
+                numberText(sums.field(QStringLiteral("summag")).value(), NumberFormat::Money));
+    }
+    route.setCell(0, 0, trimText(db.SqlTRANSPORT.field(QStringLiteral("FDESCR")).asText()));
+    route.setCell(0, totals, QStringLiteral("СУММА :"));
+    window.measureColumns();
+
+    window.move(context_.window.pos());
+    window.update();
+    window.show();
 }

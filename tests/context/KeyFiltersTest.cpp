@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/KeyFilters.h"
+#include "context/KeyFilters.h"
 
 TEST(KeyFilters, KeepTurnIntoACommaOrDropEachKey) {
     struct Case {

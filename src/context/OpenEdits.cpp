@@ -1,4 +1,4 @@
-#include "app/OpenEdits.h"
+#include "context/OpenEdits.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/Log.h"
+#include "context/Log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,9 +7,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "context/WindowState.h"
 #include "orders/OrderFixture.h"
-#include "reports/TForm2.h"
+#include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
+#include "support/GridWindow.h"
 #include "support/Ink.h"
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // "Хлеб", transports "Газель" (current) and "Ларгус". Stored orders of the date and shift:
 // "Астра" only a quantity 0, "Астрахань" 12,5 in all, "Береза" 10; "Ива" only a deleted order and
 // one of the other transport (which the grid shows all the same).
-class RouteGridTest : public OrderFixture {
+class RouteGridWindowTest : public OrderFixture {
   protected:
     void SetUp() override {
         gazel = addTransport(QStringLiteral("Газель"));
@@ -73,7 +75,7 @@ class RouteGridTest : public OrderFixture {
     TForm2* window = nullptr;
 };
 
-TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
+TEST_F(RouteGridWindowTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     grid().setCell(3, 4, QStringLiteral("X"));    // "Ива", "Хлеб" emptied by the operator
     grid().setCell(3, 3, QStringLiteral("3-1"));  // "Береза", "Хлеб" typed, not written
     form->move(40, 30);
@@ -115,7 +117,7 @@ TEST_F(RouteGridTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
 
 // "Береза" has 223,7922 in all; "Астра" gets quantities typed wider than the 30 pixels of a
 // column; a recipient with a long name and no orders comes last.
-TEST_F(RouteGridTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
+TEST_F(RouteGridWindowTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
     order("Береза", "Хлеб", 0.5, 213.7922, gazel);
     addRecipient(QStringLiteral("Кафе «Золотой колос» у Привокзальной площади, павильон 3"), 5);
     load();
@@ -146,7 +148,7 @@ TEST_F(RouteGridTest, SumsInKopecksQuantitiesWholeLongNamesInsideTheirCells) {
     EXPECT_GT(painted.height(), header.height() / 2) << "the name takes the cell's length";
 }
 
-TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
+TEST_F(RouteGridWindowTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
     pressGrid();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QGuiApplication::clipboard()->clear();
@@ -163,7 +165,7 @@ TEST_F(RouteGridTest, ClickAndMenuPutTheWindowsImageOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(929, 569));
 }
 
-TEST_F(RouteGridTest, FailingQueryShowsTheErrorAndNoWindow) {
+TEST_F(RouteGridWindowTest, FailingQueryShowsTheErrorAndNoWindow) {
     db.exec(QStringLiteral("drop table TZAKAZ"));
     pressGrid();
     ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
@@ -172,3 +174,91 @@ TEST_F(RouteGridTest, FailingQueryShowsTheErrorAndNoWindow) {
 }
 
 }  // namespace
+
+TEST(RouteGrid, TurnsHeaderAndTotalsTexts) {
+    WindowState state;
+    GridWindow w(3, 4, new RouteGrid(state));
+    TStringGrid& grid = *w.grid;
+    grid.setOptions(0);
+    grid.setColWidth(0, 170);
+    grid.setColWidth(1, 30);
+    grid.setRowHeight(0, 180);
+    grid.setRowHeight(3, 100);
+    const QString name = QStringLiteral("ABCDEF");
+    for (int r : {0, 3}) {
+        grid.setCell(1, r, name);
+        grid.setCell(0, r, name);
+    }
+    grid.setCell(2, 1, name);
+    w.other->setFocus();  // no focus frame in the way
+    const QFontMetrics fm(grid.font());
+    const int tw = fm.horizontalAdvance(name), th = fm.height();
+
+    // Rotated: upward (taller than wide), inside the text box of the rule, centred along it.
+    auto checkRotated = [&](int row) {
+        const QRect cell = grid.cellRect(1, row);
+        const int x = cell.left() + (cell.width() - th) / 2;
+        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
+        const QRect box(x, y - tw, th, tw);
+        const QRect painted = ink(grid.render(), cell.adjusted(-10, 0, 10, 0));
+        ASSERT_TRUE(painted.isValid()) << "row " << row;
+        EXPECT_GT(painted.height(), 2 * painted.width()) << "row " << row;
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(painted)) << "row " << row;
+        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << "row " << row;
+    };
+    // Horizontal in column 0: 2 pixels in, its top at bottom - (H - TW) / 2.
+    auto checkLeft = [&](int row) {
+        const QRect cell = grid.cellRect(0, row);
+        const int y = cell.top() + cell.height() - (cell.height() - tw) / 2;
+        const QRect painted = ink(grid.render(), cell.adjusted(0, 0, 0, 60));
+        ASSERT_TRUE(painted.isValid()) << "row " << row;
+        EXPECT_GT(painted.width(), 2 * painted.height()) << "row " << row;
+        EXPECT_TRUE(QRect(cell.left() + 2, y, tw, th).adjusted(-1, -1, 1, 1).contains(painted));
+    };
+    // Plain: horizontal and vertically centred, inside the cell.
+    auto checkPlain = [&](int col, int row, TStringGrid& shown) {
+        const QRect cell = shown.cellRect(col, row);
+        const QRect painted = ink(shown.render(), cell.adjusted(-10, 0, 10, 0));
+        ASSERT_TRUE(painted.isValid()) << col << "," << row;
+        EXPECT_GT(painted.width(), painted.height()) << col << "," << row;
+        EXPECT_TRUE(cell.contains(painted)) << col << "," << row;
+        EXPECT_LE(std::abs(painted.center().y() - cell.center().y()), 3) << col << "," << row;
+    };
+
+    checkRotated(0);
+    checkLeft(0);
+    checkPlain(2, 1, grid);
+    checkPlain(1, 3, grid);  // no totals row until the route grid is drawing with its row count
+    state.RouteGridRowCount = 4;
+    checkPlain(1, 3, grid);
+    state.RouteGridDrawing = 1;
+    checkRotated(3);
+    checkLeft(3);
+
+    // A text longer than its cell is elided and stays inside it: a rotated one within the row's
+    // height, a horizontal one within the column's width. Nothing else is drawn around.
+    auto checkInside = [&](int col) {
+        const QRect cell = grid.cellRect(col, 3);
+        const QRect painted = ink(grid.render(), cell.adjusted(0, -24, 30, 40));
+        ASSERT_TRUE(painted.isValid()) << col;
+        EXPECT_TRUE(cell.contains(painted)) << col;
+    };
+    grid.setCell(0, 3, QString());
+    grid.setRowHeight(3, 30);
+    checkInside(1);
+    grid.setCell(1, 3, QString());
+    grid.setCell(0, 3, name);
+    grid.setRowHeight(3, 100);
+    grid.setColWidth(0, 30);
+    checkInside(0);
+    grid.setColWidth(0, 170);
+
+    // Other grids draw their header row like any row.
+    GridWindow plain(3, 4);
+    plain.grid->setOptions(0);
+    plain.grid->setColWidth(1, 30);
+    plain.grid->setRowHeight(0, 180);
+    plain.grid->setCell(1, 0, name);
+    plain.other->setFocus();
+    checkPlain(1, 0, *plain.grid);
+}

@@ -18,8 +18,8 @@
 #include "engine/EngineSupport.h"
 #include "engine/windows/PreviewWindow.h"
 #include "orders/OrderFixture.h"
+#include "reports/InvoiceBatchWindow.h"
 #include "reports/Printing.h"
-#include "reports/Tf_print_n.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 
@@ -28,7 +28,7 @@ namespace {
 // The default templates in the program folder; transports "Газель" (current) and "Камаз";
 // recipients "Астра", "Береза", "Вишня" in that display order; products "Батон" and "Хлеб";
 // logged in, an empty grid loaded and written, the main window shown.
-class InvoiceBatchTest : public OrderFixture {
+class InvoiceBatchWindowTest : public OrderFixture {
   protected:
     void SetUp() override {
         copyTemplates();
@@ -110,7 +110,7 @@ class InvoiceBatchTest : public OrderFixture {
 
 }  // namespace
 
-TEST_F(InvoiceBatchTest, WindowShowsItsControlsAtTheMainWindowsCorner) {
+TEST_F(InvoiceBatchWindowTest, WindowShowsItsControlsAtTheMainWindowsCorner) {
     form->move(40, 30);
     openBatch();
     EXPECT_EQ(batch->windowTitle(), QStringLiteral("Печать накладных"));
@@ -144,7 +144,7 @@ TEST_F(InvoiceBatchTest, WindowShowsItsControlsAtTheMainWindowsCorner) {
 // Every live recipient, marked, in display order; the invoice numbers are each recipient's first
 // order key, stored in all its live rows of the date, shift and transport; printing again gives
 // the same numbers.
-TEST_F(InvoiceBatchTest, NumbersAndPrintsEachMarkedRecipientsInvoice) {
+TEST_F(InvoiceBatchWindowTest, NumbersAndPrintsEachMarkedRecipientsInvoice) {
     addRecipient(QStringLiteral("Удален"), 4, 1);
     const qint64 a1 = order(gazel, astra, khleb, 3);
     order(gazel, astra, baton, 2);
@@ -199,7 +199,7 @@ TEST_F(InvoiceBatchTest, NumbersAndPrintsEachMarkedRecipientsInvoice) {
 
 // Every page of the invoice goes to the printer, each the chosen number of times before the
 // next: no line of a long invoice is lost.
-TEST_F(InvoiceBatchTest, PrintsEveryPageWithItsCopiesPageAfterPage) {
+TEST_F(InvoiceBatchWindowTest, PrintsEveryPageWithItsCopiesPageAfterPage) {
     for (const int lines : {32, 33, 80}) {
         SCOPED_TRACE(lines);
         db.exec(QStringLiteral("delete from TZAKAZ"));
@@ -227,7 +227,7 @@ TEST_F(InvoiceBatchTest, PrintsEveryPageWithItsCopiesPageAfterPage) {
     }
 }
 
-TEST_F(InvoiceBatchTest, RouteFilterListsTheRoutesRecipientsByNameAndPrintsOnlyTheirs) {
+TEST_F(InvoiceBatchWindowTest, RouteFilterListsTheRoutesRecipientsByNameAndPrintsOnlyTheirs) {
     addRoute(QStringLiteral("Север"), QStringLiteral("%1, %2").arg(vishnya).arg(astra));
     form->db.Sqlmarshrut.query(QStringLiteral("select * from TMARSHRUT"));
     const qint64 a = order(gazel, astra, baton, 1);
@@ -252,7 +252,7 @@ TEST_F(InvoiceBatchTest, RouteFilterListsTheRoutesRecipientsByNameAndPrintsOnlyT
 }
 
 // Date, shift, transport and route filter are read when "Печать" is pressed.
-TEST_F(InvoiceBatchTest, PrintReadsTheOrderTabWhenPressed) {
+TEST_F(InvoiceBatchWindowTest, PrintReadsTheOrderTabWhenPressed) {
     order(gazel, astra, baton, 1);
     const qint64 k = order(kamaz, astra, khleb, 5);
     openBatch();
@@ -268,7 +268,7 @@ TEST_F(InvoiceBatchTest, PrintReadsTheOrderTabWhenPressed) {
     EXPECT_TRUE(printedText(0).contains(QStringLiteral("1 Хлеб 5 ")));
 }
 
-TEST_F(InvoiceBatchTest, UnmarkingAllOrOnlyThePrinted) {
+TEST_F(InvoiceBatchWindowTest, UnmarkingAllOrOnlyThePrinted) {
     const qint64 a = order(gazel, astra, baton, 1);
     order(gazel, bereza, baton, 1);
     order(gazel, bereza, khleb, 1);
@@ -297,7 +297,7 @@ TEST_F(InvoiceBatchTest, UnmarkingAllOrOnlyThePrinted) {
 // An item finds its recipient by the whole name, whatever the letter case and the blanks kept in
 // the book, also when another name begins with it; one not found any more is named at the end and
 // the others are printed.
-TEST_F(InvoiceBatchTest, ItemsFindTheirRecipientsByWholeName) {
+TEST_F(InvoiceBatchWindowTest, ItemsFindTheirRecipientsByWholeName) {
     db.exec(QStringLiteral("update TMAGAZIN set FINT = 9, FDESCR = '  астра ' where _ID = ?"),
             {astra});
     const qint64 longer = addRecipient(QStringLiteral("Астра-2"), 1);
@@ -329,7 +329,7 @@ TEST_F(InvoiceBatchTest, ItemsFindTheirRecipientsByWholeName) {
 // A failure stops the batch at that recipient with a message naming it; the invoices before it
 // stay printed and numbered, the recipient's rows keep the numbers they had, the window stays
 // shown with its marks.
-TEST_F(InvoiceBatchTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
+TEST_F(InvoiceBatchWindowTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     const qint64 a = order(gazel, astra, baton, 1);
     order(gazel, bereza, baton, 1);
     // Printed before, under a number of its own.
@@ -388,7 +388,7 @@ TEST_F(InvoiceBatchTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
 
 // The batch numbers and prints the orders of the loaded grid's date, the date its invoices name,
 // whatever the date box shows when "Печать" is pressed.
-TEST_F(InvoiceBatchTest, PrintsTheOrdersOfTheLoadedDate) {
+TEST_F(InvoiceBatchWindowTest, PrintsTheOrdersOfTheLoadedDate) {
     const qint64 loaded = order(gazel, astra, baton, 3);
     db.exec(QStringLiteral("update TZAKAZ set FDATE = '2024-03-16' where _ID = ?"),
             {order(gazel, astra, khleb, 5)});
@@ -408,7 +408,7 @@ TEST_F(InvoiceBatchTest, PrintsTheOrdersOfTheLoadedDate) {
 }
 
 // While the batch lets window events run, neither a second "Печать" nor a load can start.
-TEST_F(InvoiceBatchTest, NothingRequeriesTheDatasetsWhileTheBatchRuns) {
+TEST_F(InvoiceBatchWindowTest, NothingRequeriesTheDatasetsWhileTheBatchRuns) {
     order(gazel, astra, baton, 1);
     order(gazel, bereza, baton, 1);
     openBatch();
@@ -430,7 +430,7 @@ TEST_F(InvoiceBatchTest, NothingRequeriesTheDatasetsWhileTheBatchRuns) {
 }
 
 // "с просмотром" of the batch window shows each invoice in the preview and prints nothing.
-TEST_F(InvoiceBatchTest, WithPreviewEachInvoiceIsShown) {
+TEST_F(InvoiceBatchWindowTest, WithPreviewEachInvoiceIsShown) {
     const qint64 a = order(gazel, astra, baton, 1);
     const qint64 b = order(gazel, bereza, khleb, 2);
     QStringList shown;
@@ -452,7 +452,7 @@ TEST_F(InvoiceBatchTest, WithPreviewEachInvoiceIsShown) {
 }
 
 // An invoice's preview is titled with its form, number and date, which "PDF" offers as the file.
-TEST_F(InvoiceBatchTest, EachInvoiceIsTitledWithItsFormNumberAndDate) {
+TEST_F(InvoiceBatchWindowTest, EachInvoiceIsTitledWithItsFormNumberAndDate) {
     const qint64 a = order(gazel, astra, baton, 1);
     QStringList titles;
     const auto savePdf = [&](QDialog& window) {

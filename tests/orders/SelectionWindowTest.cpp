@@ -13,7 +13,7 @@ namespace {
 const QString kEarlier = QStringLiteral("2024-03-01");
 
 // A loaded grid of two recipients by three products, and earlier orders of the first recipient.
-class Tf_podborTest : public OrderFixture {
+class SelectionWindowTest : public OrderFixture {
   protected:
     void SetUp() override {
         addTransport(QStringLiteral("Газель"));
@@ -40,7 +40,7 @@ class Tf_podborTest : public OrderFixture {
     qint64 astra = 0, bereza = 0;
 };
 
-TEST_F(Tf_podborTest, CopiesTheQuantitiesOfTheEarlierOrder) {
+TEST_F(SelectionWindowTest, CopiesTheQuantitiesOfTheEarlierOrder) {
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(5), Decimal::fromInt(2), kEarlier, 2);
     addOrder(astra, "Астра", " Хлеб ", *Decimal::parse("2,5"), Decimal(), kEarlier, 2, 1);
     addOrder(astra, "Астра", "Пирог", Decimal::fromInt(7), Decimal(), kEarlier, 2);  // no column
@@ -59,7 +59,7 @@ TEST_F(Tf_podborTest, CopiesTheQuantitiesOfTheEarlierOrder) {
     EXPECT_EQ(dlg.texts("error"), QStringList{});
 }
 
-TEST_F(Tf_podborTest, CopyIntoACellBeingEditedOutlastsTheEdit) {
+TEST_F(SelectionWindowTest, CopyIntoACellBeingEditedOutlastsTheEdit) {
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(5), Decimal(), kEarlier, 2);
     addOrder(astra, "Астра", "Хлеб", Decimal::fromInt(6), Decimal(), kEarlier, 2);
     form->show();
@@ -91,7 +91,7 @@ TEST_F(Tf_podborTest, CopyIntoACellBeingEditedOutlastsTheEdit) {
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", "", "5", "6", ""}));
 }
 
-TEST_F(Tf_podborTest, LaterRowOfOneProductWins) {
+TEST_F(SelectionWindowTest, LaterRowOfOneProductWins) {
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(3), Decimal(), kEarlier, 2, 1);
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(4), Decimal(), kEarlier, 2);
 
@@ -101,7 +101,7 @@ TEST_F(Tf_podborTest, LaterRowOfOneProductWins) {
     EXPECT_EQ(grid().cell(2, 1), QStringLiteral("4"));
 }
 
-TEST_F(Tf_podborTest, FindsADeletedRecipientByExactName) {
+TEST_F(SelectionWindowTest, FindsADeletedRecipientByExactName) {
     db.exec(QStringLiteral("update TMAGAZIN set FUD=1 where _ID=?"), {bereza});
     addOrder(bereza, "Береза", "Хлеб", Decimal::fromInt(8), Decimal(), kEarlier, 2);
 
@@ -111,7 +111,7 @@ TEST_F(Tf_podborTest, FindsADeletedRecipientByExactName) {
     EXPECT_EQ(grid().cell(3, 2), QStringLiteral("8"));
 }
 
-TEST_F(Tf_podborTest, UnknownNameLeavesTheWindowAsItWas) {
+TEST_F(SelectionWindowTest, UnknownNameLeavesTheWindowAsItWas) {
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(5), Decimal(), kEarlier, 2);
     search(1);
     db.exec(QStringLiteral("update TMAGAZIN set FDESCR='Берёза' where FDESCR='Береза'"));
@@ -123,7 +123,7 @@ TEST_F(Tf_podborTest, UnknownNameLeavesTheWindowAsItWas) {
     EXPECT_EQ(podbor->Sqlzakaz3.recordCount(), 1);
 }
 
-TEST_F(Tf_podborTest, NoEarlierOrderCopiesNothing) {
+TEST_F(SelectionWindowTest, NoEarlierOrderCopiesNothing) {
     grid().setCell(2, 2, QStringLiteral("1"));
     search(2);
     copy(2);
@@ -133,7 +133,7 @@ TEST_F(Tf_podborTest, NoEarlierOrderCopiesNothing) {
     EXPECT_EQ(rowCells(2), (QStringList{"Береза", "", "1", "", ""}));
 }
 
-TEST_F(Tf_podborTest, CopyBeforeAnySearchShowsTheInactiveDatasetError) {
+TEST_F(SelectionWindowTest, CopyBeforeAnySearchShowsTheInactiveDatasetError) {
     db.exec(QStringLiteral("delete from TMAGAZIN"));
     search(1);  // finds nobody
     copy(1);
@@ -144,14 +144,14 @@ TEST_F(Tf_podborTest, CopyBeforeAnySearchShowsTheInactiveDatasetError) {
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", "", "", "", ""}));
 }
 
-TEST_F(Tf_podborTest, SearchDoesNothingBeforeTheLogin) {
+TEST_F(SelectionWindowTest, SearchDoesNothingBeforeTheLogin) {
     form->state.LoggedIn = false;
     search(1);
     EXPECT_EQ(dlg.texts("message"), QStringList{QStringLiteral("Загружено")});
     EXPECT_FALSE(podbor->Sqlzakaz3.active());
 }
 
-TEST_F(Tf_podborTest, CloseButtonHidesAndKeepsTheState) {
+TEST_F(SelectionWindowTest, CloseButtonHidesAndKeepsTheState) {
     addOrder(astra, "Астра", "Батон", Decimal::fromInt(5), Decimal(), kEarlier, 2);
     podbor->show();
     search(1);

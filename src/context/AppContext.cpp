@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 
 AppContext::AppContext(QWidget& mainWindow, Datasets& datasets, WindowState& windowState)
     : window(mainWindow), db(datasets), state(windowState) {}

@@ -1,6 +1,6 @@
-#include "app/ColourList.h"
+#include "context/ColourList.h"
 
-#include "app/Settings.h"
+#include "context/Settings.h"
 #include "data/Trim.h"
 #include "widgets/CheckListBox.h"
 

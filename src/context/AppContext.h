@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-#include "app/OpenEdits.h"
-#include "app/SettingsModel.h"
-#include "app/WindowState.h"
-#include "app/WorkingDay.h"
+#include "context/OpenEdits.h"
+#include "context/SettingsModel.h"
+#include "context/WindowState.h"
+#include "context/WorkingDay.h"
 #include "data/Datasets.h"
 
 class QWidget;

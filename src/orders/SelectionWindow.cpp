@@ -1,4 +1,4 @@
-#include "orders/Tf_podbor.h"
+#include "orders/SelectionWindow.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QSpinBox>
 #include <QStyle>
 
-#include "app/AppContext.h"
-#include "app/ProgramDir.h"
+#include "context/AppContext.h"
+#include "context/ProgramDir.h"
 #include "data/DatabaseDate.h"
 #include "data/Trim.h"
 #include "data/Walk.h"

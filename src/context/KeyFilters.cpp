@@ -1,4 +1,4 @@
-#include "app/KeyFilters.h"
+#include "context/KeyFilters.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "catalogs/CatalogsTab.h"
 #include "context/Settings.h"
 #include "orders/OrderTab.h"
+#include "orders/SelectionWindow.h"
 #include "reports/InvoiceBatchWindow.h"
 #include "reports/ReportsTab.h"
 #include "reports/RouteGridWindow.h"
@@ -140,17 +141,24 @@ TEST_F(ShellTest, ThePasswordBoxNeverShowsAStoredPassword) {
     EXPECT_EQ(f->settings->Edit5->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(ShellTest, WindowsAreCreatedInOrderAndOnlyTheMainOneIsShownByTheProgram) {
+TEST_F(ShellTest, StartUpLeavesEveryWindowHiddenAndShowingTheMainOneShowsOnlyIt) {
     const Program program = open();
     const Windows& windows = program.windows();
-    EXPECT_EQ(windows.Form1->f_print_n, windows.f_print_n.get());
-    EXPECT_EQ(windows.Form1->Form2, windows.Form2.get());
-    EXPECT_EQ(windows.f_print_n->windowTitle(), QStringLiteral("Печать накладных"));
-    EXPECT_EQ(windows.Form2->windowTitle(), QStringLiteral("Маршрутная сетка"));
-    EXPECT_FALSE(windows.f_print_n->isVisible());
-    EXPECT_FALSE(windows.Form2->isVisible());
-    EXPECT_TRUE(windows.Form1->isWindow() && windows.f_print_n->isWindow() &&
-                windows.Form2->isWindow());
+    const std::vector<std::pair<QWidget*, QString>> small = {
+        {windows.f_podbor.get(), QStringLiteral("Подбор по предыдущей заявке получателя")},
+        {windows.f_print_n.get(), QStringLiteral("Печать накладных")},
+        {windows.Form2.get(), QStringLiteral("Маршрутная сетка")}};
+    EXPECT_TRUE(windows.Form1->isWindow());
+    EXPECT_FALSE(windows.Form1->isVisible()) << "shown only by the program's main";
+    for (const auto& [window, title] : small) {
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_TRUE(window->isWindow()) << title.toStdString();
+        EXPECT_FALSE(window->isVisible()) << title.toStdString();
+    }
+    windows.Form1->show();  // as main() does
+    EXPECT_TRUE(windows.Form1->isVisible());
+    for (const auto& [window, title] : small)
+        EXPECT_FALSE(window->isVisible()) << title.toStdString();
 }
 
 TEST_F(ShellTest, ChildrenFoundByTheirTypeAreOfThatType) {

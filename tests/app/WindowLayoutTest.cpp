@@ -18,6 +18,7 @@
 #include "reports/ReportsTab.h"
 #include "reports/RouteGridWindow.h"
 #include "support/Layout.h"
+#include "support/Screens.h"
 #include "support/ShellFixture.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
@@ -28,13 +29,6 @@ namespace {
 void expectNoFaults(const QWidget* window, const Overlaps& allowed, const QString& where) {
     for (const QString& fault : layoutFaults(window, allowed))
         ADD_FAILURE() << where.toStdString() << ": " << fault.toStdString();
-}
-
-QScreen* screenNamed(const char* name) {
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == QLatin1String(name)) return s;
-    ADD_FAILURE() << "no screen " << name;
-    return QGuiApplication::primaryScreen();
 }
 
 void expectOnItsScreen(const QWidget* window) {

@@ -8,14 +8,10 @@
 #include <functional>
 
 #include "context/Settings.h"
+#include "support/Files.h"
 #include "support/Restricted.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The error that reading the file raises.
 QString readError(const Settings& ini) {

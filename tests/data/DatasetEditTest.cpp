@@ -5,10 +5,9 @@
 #include "data/Dataset.h"
 #include "support/Expect.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // Every signal of a dataset, in the order emitted.
 QStringList recordSignals(Dataset& ds, const std::function<void()>& operation) {

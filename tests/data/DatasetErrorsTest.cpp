@@ -12,10 +12,9 @@
 #include "data/Dataset.h"
 #include "support/Expect.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // Another connection that takes an exclusive lock on the file and releases it after a moment.
 class LockHolder {

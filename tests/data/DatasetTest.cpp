@@ -3,10 +3,9 @@
 #include "data/Dataset.h"
 #include "support/Expect.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // The texts of one field over a walk: first row, then record count times use and move on.
 QStringList walk(Dataset& ds, const char* field) {

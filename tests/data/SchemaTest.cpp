@@ -2,10 +2,9 @@
 
 #include "data/Dataset.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // "name name ..." of the fields a query delivers.
 QString fieldNames(Dataset& ds) {

@@ -16,14 +16,10 @@
 
 #include "data/WholeFile.h"
 #include "support/Expect.h"
+#include "support/Files.h"
 #include "support/Restricted.h"
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -14,6 +14,7 @@
 #include "engine/ReportError.h"
 #include "engine/Template.h"
 #include "engine/windows/PrinterService.h"
+#include "support/Files.h"
 
 // Rows in memory under a source name, for the master band.
 class TableSource final : public BandDataSource {
@@ -37,8 +38,6 @@ class TableSource final : public BandDataSource {
 // A template from XML text; the test fails when it does not read.
 Template templateOf(const QString& xml);
 
-// The bytes of a file; empty when it does not read.
-QByteArray readAll(const QString& path);
 // Writes a file whole; the test fails when it cannot.
 void writeAll(const QString& path, const QByteArray& bytes);
 

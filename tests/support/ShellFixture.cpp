@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "orders/OrderTab.h"
+#include "support/Files.h"
 
 Program::Program(std::function<void()> terminate) : windows_(std::make_unique<Windows>()) {
     windows_->Form1->terminate = std::move(terminate);
@@ -47,10 +48,7 @@ void ShellTest::writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QByteArray ShellTest::readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray ShellTest::readFile(const QString& path) { return readAll(path); }
 
 Program ShellTest::open() {
     return Program([this] { ++terminated; });

@@ -6,16 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
-namespace {
-
-QScreen* screenNamed(const char* name) {
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == QLatin1String(name)) return s;
-    ADD_FAILURE() << "no screen " << name;
-    return QGuiApplication::primaryScreen();
-}
-
-}  // namespace
+#include "support/Screens.h"
 
 // A window opens within the available area of the screen it is placed on: made smaller when it is
 // larger, moved in when it lies partly outside, left alone when it fits.

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The whole file's bytes; nothing when it cannot be read.
+QByteArray readAll(const QString& path);

@@ -7,6 +7,27 @@
 #include <chrono>
 #include <functional>
 
+// A smoke run (KORVEL_BENCH_SMOKE set) runs every benchmark once at its smallest size, only to
+// show that it still runs; its figures mean nothing.
+inline bool smokeRun() { return qEnvironmentVariableIsSet("KORVEL_BENCH_SMOKE"); }
+
+// A benchmark's size: the measured one, or the smallest for a smoke run.
+inline int sized(int measured, int smoke) { return smokeRun() ? smoke : measured; }
+
+// Applied last to a benchmark: one iteration in a smoke run.
+inline void onceInSmokeRun(benchmark::internal::Benchmark* b) {
+    if (smokeRun()) b->Iterations(1);
+}
+
+// Applied to a benchmark measured for at least `seconds`: one iteration in a smoke run.
+template <int seconds>
+void forSecondsOrOnce(benchmark::internal::Benchmark* b) {
+    if (smokeRun())
+        b->Iterations(1);
+    else
+        b->MinTime(seconds);
+}
+
 // main() of a benchmark that needs an offscreen application object; `summary` runs after the
 // benchmarks, to print what compares their results.
 inline int runQtBenchmarks(int argc, char** argv, const std::function<void()>& summary = {}) {

@@ -15,13 +15,14 @@
 
 #include "Memory.h"
 #include "Prepared.h"
+#include "QtBenchMain.h"
 #include "StepAndRead.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
 
 namespace {
 
-constexpr int kRows = 100'000;
+const int kRows = sized(100'000, 1'000);
 const char* const kQuery = "select * from TZAKAZ";
 
 // korvel.db from the schema with kRows orders over 40 recipients, 25 products and 250 days.
@@ -128,8 +129,8 @@ void fastestOfSix(benchmark::internal::Benchmark* b) {
         ->DisplayAggregatesOnly(true);
 }
 
-BENCHMARK(BM_SqliteStepFloor)->Apply(fastestOfSix);
-BENCHMARK(BM_DatasetOpen)->Apply(fastestOfSix);
+BENCHMARK(BM_SqliteStepFloor)->Apply(fastestOfSix)->Apply(onceInSmokeRun);
+BENCHMARK(BM_DatasetOpen)->Apply(fastestOfSix)->Apply(onceInSmokeRun);
 
 // Console output plus the fastest real time of every benchmark, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

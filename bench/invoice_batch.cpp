@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kInvoices = 100;
-constexpr int kLines = 20;
+const int kInvoices = sized(100, 2);
+const int kLines = sized(20, 3);
 const QString kDate = QStringLiteral("2024-03-15");
 
 void exec(sqlite3* db, const QString& sql) {
@@ -131,6 +131,8 @@ void BM_InvoiceBatchToPdf(benchmark::State& state) {
     dlg.passwords.push_back(QStringLiteral("bench"));
     form.SpeedButton10Click();
     form.orders->DateEdit3->setDate(QDate::fromString(kDate, Qt::ISODate));
+    dlg.answers.push_back(true);
+    form.orders->SpeedButton1Click();  // the invoices show the date of the grid loaded
     form.SpeedButton11Click();
     dlg.shown.clear();
     batch.CheckBox2->setChecked(false);
@@ -178,7 +180,10 @@ void BM_InvoiceBatchToPdf(benchmark::State& state) {
     state.counters["ratio"] = engine / hand;
     setProgramFolder(QString());
 }
-BENCHMARK(BM_InvoiceBatchToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_InvoiceBatchToPdf)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(forSecondsOrOnce<3>);
 
 }  // namespace
 

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kDays = 31;
-constexpr int kOrdersPerDay = 10000;
+const int kDays = sized(31, 2);
+const int kOrdersPerDay = sized(10000, 100);
 constexpr int kProducts = 100;
 constexpr int kWorkers = 20;
 const QDate kFirst(2024, 3, 1);
@@ -228,6 +228,10 @@ void BM_KtuPay(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KtuPay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_KtuPay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->Apply(onceInSmokeRun);
 
 int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

@@ -2,9 +2,12 @@
 // recipients by 100 products, two shifts, 60% of the cells filled: 1.1 and 13.1 million order
 // rows, about one in a thousand marked deleted), each with today's orders besides. Measured: the
 // login (which reads today's orders), the grid load and write of the middle day, the two views of
-// every order on the reports tab (first rows, then a hundred pages scrolled through, and the
-// memory that takes) and the ingredient consumption of the whole period, with and without the
-// recipe norms' index. Prints the year's figures against the month's, so that growth shows.
+// every order on the reports tab (first rows, then a hundred pages read on, and the memory that
+// takes), the moves within the live view as the operator makes them (its navigator's "last",
+// "first", "next" and "prior", and its grid scrolled to the end of what it shows a hundred
+// times; the slowest move, and the process's memory after "last" and after the scrolling) and
+// the ingredient consumption of the whole period, with and without the recipe norms' index.
+// Prints the year's figures against the month's, so that growth shows.
 //
 // The files are generated once into /tmp/korvel_large_bench (or KORVEL_LARGE_BENCH_DIR) and
 // kept for later runs; a changed schema makes them anew, and a run on another day moves the
@@ -16,11 +19,14 @@
 #include <sqlite3.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +43,8 @@
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBNavigator.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -46,9 +54,9 @@ constexpr int kProducts = 100;
 constexpr int kShifts = 2;
 constexpr int kIngredients = 20;
 constexpr int kNormsPerProduct = 5;
-constexpr int kMonth = 30;
-constexpr int kYear = 365;
-constexpr int kScrolledPages = 100;
+const int kMonth = sized(30, 2);
+const int kYear = sized(365, 3);
+const int kScrolledPages = sized(100, 2);
 const QDate kFirstDay(2024, 1, 1);
 const char* const kPassword = "bench";
 
@@ -239,6 +247,7 @@ QString programFolder(int days) {
 struct Figures {
     double login = 1e300, load = 1e300, write = 1e300;
     double deletedView = 0, liveView = 0, viewsMB = 0, residentBefore = 0, residentMB = 0;
+    double lastMove = 0, slowestMove = 0, afterLastMB = 0, afterScrollingMB = 0;
     double consumption = 0, consumptionUnindexed = 0;
 };
 std::map<int, Figures> figures;
@@ -271,6 +280,33 @@ void measureViews(TForm1& form, Figures& best) {
     best.liveView = openView(*reports.MenuItem51, orders);
     best.viewsMB = double(heapInUse() - before) / 1e6;
     best.residentMB = residentMB();
+}
+
+// The live view's moves: its navigator's buttons and its grid scrolled to the end of what it shows,
+// each followed by the repainting it causes; the slowest move, and the process's memory after
+// "last" and after the scrolling.
+void measureMoves(TForm1& form, Figures& best) {
+    ReportsTab& reports = *form.reports;
+    DBGrid& grid = *reports.DBGrid6;
+    const auto move = [&](const std::function<void()>& step) {
+        const double ms = milliseconds([&] {
+            step();
+            QApplication::processEvents();
+        });
+        best.slowestMove = std::max(best.slowestMove, ms);
+        return ms;
+    };
+    const auto press = [&](DBNavigator::Button b) {
+        return move([&] { reports.DBNavigator6->button(b)->click(); });
+    };
+    best.lastMove = press(DBNavigator::nbLast);
+    best.afterLastMB = residentMB();
+    for (DBNavigator::Button b : {DBNavigator::nbPrior, DBNavigator::nbFirst, DBNavigator::nbNext,
+                                  DBNavigator::nbLast, DBNavigator::nbFirst})
+        press(b);
+    QScrollBar& bar = *grid.verticalScrollBar();
+    for (int page = 0; page < kScrolledPages; ++page) move([&] { bar.setValue(bar.maximum()); });
+    best.afterScrollingMB = residentMB();
 }
 
 // The consumption of the whole period without the norms' index and with it, each twice in turn;
@@ -321,7 +357,11 @@ void BM_LargeFile(benchmark::State& state) {
                 dlg.answers.push_back(true);
                 timed(best.write, [&] { tab.SpeedButton2Click(); });
                 QFile::remove(dir + kLogFile);
+                form.reports->PageControl3->setCurrentWidget(form.reports->TabSheet1);
+                form.PageControl1->setCurrentWidget(form.TabSheet5);
+                form.show();
                 measureViews(form, best);
+                measureMoves(form, best);
                 measureConsumption(form, days, best);
             }
             if (!form.state.LoggedIn) messages << QStringLiteral("not logged in");
@@ -342,6 +382,10 @@ void BM_LargeFile(benchmark::State& state) {
     state.counters["views_MB"] = best.viewsMB;
     state.counters["process_before_views_MB"] = best.residentBefore;
     state.counters["process_MB"] = best.residentMB;
+    state.counters["last_ms"] = best.lastMove;
+    state.counters["slowest_move_ms"] = best.slowestMove;
+    state.counters["process_after_last_MB"] = best.afterLastMB;
+    state.counters["process_after_scrolling_MB"] = best.afterScrollingMB;
     state.counters["consumption_ms"] = best.consumption;
     state.counters["consumption_unindexed_ms"] = best.consumptionUnindexed;
 }
@@ -351,7 +395,8 @@ BENCHMARK(BM_LargeFile)
     ->Arg(kYear)
     ->Iterations(1)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(onceInSmokeRun);
 
 }  // namespace
 
@@ -361,10 +406,12 @@ int main(int argc, char** argv) {
             std::printf(
                 "%d days: views of every order open in %.0f ms (deleted) and %.0f ms (live), "
                 "%.1f MB for both after %d pages each, the process %.0f MB before them and "
-                "%.0f MB after (target: 300 ms, 150 MB); consumption %.0f ms, %.0f ms without "
-                "the norms' index\n",
+                "%.0f MB after; \"last\" %.0f ms, the slowest move %.0f ms, the process %.0f MB "
+                "after \"last\" and %.0f MB after scrolling (target: moves 300 ms, process "
+                "150 MB); consumption %.0f ms, %.0f ms without the norms' index\n",
                 days, f.deletedView, f.liveView, f.viewsMB, kScrolledPages, f.residentBefore,
-                f.residentMB, f.consumption, f.consumptionUnindexed);
+                f.residentMB, f.lastMove, f.slowestMove, f.afterLastMB, f.afterScrollingMB,
+                f.consumption, f.consumptionUnindexed);
         if (!figures.count(kMonth) || !figures.count(kYear)) return;
         const Figures& m = figures[kMonth];
         const Figures& y = figures[kYear];

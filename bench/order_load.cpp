@@ -198,7 +198,7 @@ void BM_OrderGridLoad(benchmark::State& state) {
     state.counters["rss_growth_MB"] = residentMb() - before;
     state.counters["peak_rss_MB"] = peakMb();
 }
-BENCHMARK(BM_OrderGridLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderGridLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(onceInSmokeRun);
 
 }  // namespace
 

@@ -11,7 +11,9 @@
 //
 // BM_WindowWrite presses "Записать в БД" in the program's main window, on disk, after a login and
 // a load of today's stored orders (60% of the cells, each with its document and the shift's work
-// records): every cell is updated with the values it holds.
+// records): every cell is updated with the values it holds. Beside the statement-sequence floor it
+// has a second, lower one: the bare UPDATEs of those cells, one statement prepared once, in one
+// transaction, with the order keys read beforehand.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -187,6 +189,55 @@ class FloorWrite {
     std::map<std::string, std::unique_ptr<Prepared>> statements_;
 };
 
+// The UPDATE of every stored order of the day with the values it holds, in one transaction.
+class UpdateFloor {
+  public:
+    UpdateFloor(const QString& path, const QDate& date)
+        : db_(openAsDatasets(path)), date_(date.toString(Qt::ISODate).toUtf8()) {
+        Prepared orders(db_,
+                        "select _ID, FMAGAZIN, FTOVAR, FKOLVO from TZAKAZ where FDATE=? and "
+                        "FSMENA=? order by _ID");
+        orders.text(date_).integer(kShift);
+        while (orders.step())
+            rows_.push_back({orders.columnInteger(0), int(orders.columnInteger(1)),
+                             int(orders.columnInteger(2)), orders.columnInteger(3)});
+    }
+    ~UpdateFloor() { sqlite3_close(db_); }
+
+    void run() {
+        execScript(db_, "begin immediate");
+        {
+            Prepared update(db_,
+                            "update TZAKAZ set FMAGAZIN=?, FTRANSPORT=?, FTOVAR=?, FMAGAZIND=?, "
+                            "FTRANSPORTD=?, FTOVARD=?, FKOLVO=?, FDATE=?, FUD=?, FNAKL=?, "
+                            "FSMENA=?, FCENA=?, FSUM=?, fkolob=? where _ID=?");
+            for (const Row& row : rows_) {
+                const Decimal unit = Decimal::fromDouble(unitPrice(row.product));
+                const Decimal quantity = Decimal::fromDouble(double(row.quantity));
+                update.integer(row.recipient).integer(1).integer(row.product);
+                update.text(recipientName(row.recipient).toUtf8())
+                    .text(QByteArrayLiteral("Газель"));
+                update.text(productName(row.product).toUtf8()).decimal(quantity).text(date_);
+                update.integer(0).text("0").integer(kShift).decimal(unit);
+                update.decimal(unit.mulTruncated(quantity)).integer(0).integer(row.key).run();
+            }
+        }
+        execScript(db_, "commit");
+    }
+
+    long statements() const { return long(rows_.size()); }
+
+  private:
+    struct Row {
+        sqlite3_int64 key;
+        int recipient, product;
+        sqlite3_int64 quantity;
+    };
+    sqlite3* db_;
+    QByteArray date_;
+    std::vector<Row> rows_;
+};
+
 // The books; with a date, also the stored orders of that date (storedCell), each recipient's
 // document and the shift's work records, as an earlier write left them.
 void makeDatabase(const QString& path, bool indexed, const QDate& ordersOf = {}) {
@@ -281,10 +332,11 @@ class Workspace {
     QString folder_;
 };
 
-// The total times of the side being measured and of the floor.
+// The total times of the side being measured and of the floors: the statement sequence and,
+// where it is run, the bare UPDATEs.
 struct Sides {
-    double measured = 0, floor = 0;
-    long statements = 0;
+    double measured = 0, floor = 0, updates = 0;
+    long statements = 0, updateStatements = 0;
 
     void runFloor(const Workspace& space, const QDate& date, CellText cell) {
         space.fresh();
@@ -295,6 +347,13 @@ struct Sides {
         });
     }
 
+    void runUpdateFloor(const Workspace& space, const QDate& date) {
+        space.fresh();
+        UpdateFloor write(space.work(), date);
+        updateStatements = write.statements();
+        timed(updates, [&] { write.run(); });
+    }
+
     void report(benchmark::State& state, const char* name) const {
         const double n = double(state.iterations());
         state.counters[std::string(name) + "_ms"] = measured / n * 1000;
@@ -303,6 +362,10 @@ struct Sides {
         state.counters[std::string(name) + "_stmts/s"] = double(statements) * n / measured;
         state.counters["floor_stmts/s"] = double(statements) * n / floor;
         state.counters["statements"] = double(statements);
+        if (updates == 0) return;
+        state.counters["updates_floor_ms"] = updates / n * 1000;
+        state.counters["updates_ratio"] = measured / updates;
+        state.counters["updates"] = double(updateStatements);
     }
 };
 
@@ -395,7 +458,10 @@ void BM_WindowWrite(benchmark::State& state) {
                 state.SkipWithError(qPrintable(messages.join(QStringLiteral(", "))));
             return s;
         },
-        [&] { sides.runFloor(space, today, storedCell); });
+        [&] {
+            sides.runFloor(space, today, storedCell);
+            sides.runUpdateFloor(space, today);
+        });
     setProgramFolder(QString());
     sides.report(state, "window");
 }

@@ -283,7 +283,10 @@ void BM_RouteSheetToPdf(benchmark::State& state) {
     state.counters["ratio"] = engine / hand;
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_RouteSheetToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RouteSheetToPdf)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(forSecondsOrOnce<3>);
 
 void BM_Prepare10000Rows(benchmark::State& state) {
     const std::vector<Row> rows = makeRows(10000);
@@ -293,7 +296,7 @@ void BM_Prepare10000Rows(benchmark::State& state) {
     for (auto _ : state) pages = report.prepare().pageCount();
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_Prepare10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prepare10000Rows)->Unit(benchmark::kMillisecond)->Apply(onceInSmokeRun);
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 Makes a program folder (the program, a database of 300 recipients by 100 products with 60% of
 today's first-shift cells ordered, a password file), starts the program, logs in, loads the grid
 and presses "Записать в БД"; prints the seconds from the answer "Да" to the confirmation until
-the message "Записано." is shown (the load likewise, from its "Да" to "Загружено"). Run it on a
-display with a session bus, as bench/visible_write does.
+the message "Записано." is shown (the load likewise, from its "Да" to "Загружено"), and the
+write's floor: the bare UPDATEs of the same orders with the values they hold, one statement
+prepared once, in one transaction, on a fresh copy of the same database. Run it on a display with
+a session bus, as bench/visible_write does.
 
 Usage: visible_write.py <program> <schema.sql> [runs]
 """
@@ -70,6 +72,26 @@ def make_database(path, schema):
             "values (?, ?, ?, 1, 1, 1)", (",".join(keys), i, today))
     db.commit()
     db.close()
+
+
+def update_floor(path):
+    """Seconds of the bare UPDATEs of today's first-shift orders, each with the values it holds."""
+    today = time.strftime("%Y-%m-%d")
+    db = sqlite3.connect(path, isolation_level=None)
+    rows = db.execute(
+        "select FMAGAZIN, FTRANSPORT, FTOVAR, FMAGAZIND, FTRANSPORTD, FTOVARD, FKOLVO, FDATE, "
+        "FUD, FNAKL, FSMENA, FCENA, FSUM, fkolob, _ID from TZAKAZ where FDATE=? and FSMENA=1",
+        (today,)).fetchall()
+    start = time.monotonic()
+    db.execute("begin immediate")
+    db.executemany(
+        "update TZAKAZ set FMAGAZIN=?, FTRANSPORT=?, FTOVAR=?, FMAGAZIND=?, FTRANSPORTD=?, "
+        "FTOVARD=?, FKOLVO=?, FDATE=?, FUD=?, FNAKL=?, FSMENA=?, FCENA=?, FSUM=?, fkolob=? "
+        "where _ID=?", rows)
+    db.execute("commit")
+    seconds = time.monotonic() - start
+    db.close()
+    return seconds
 
 
 def wait(what, find, timeout=300):
@@ -194,7 +216,11 @@ def main():
         for n in range(1, runs + 1):
             shutil.copy(pristine, os.path.join(folder, "korvel.db"))
             loaded, written = run(folder)
-            print(f"run {n}: load {loaded:.2f} s, write {written:.2f} s", flush=True)
+            work = os.path.join(folder, "korvel.db")
+            shutil.copy(pristine, work)
+            floor = update_floor(work)
+            print(f"run {n}: load {loaded:.2f} s, write {written:.2f} s, "
+                  f"floor {floor:.3f} s, ratio {written / floor:.1f}", flush=True)
 
 
 if __name__ == "__main__":

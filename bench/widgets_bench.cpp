@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kRows = 301, kCols = 102, kDbRows = 100000;
+constexpr int kRows = 301, kCols = 102;
+const int kDbRows = sized(100000, 1000);
 
 void fill(TStringGrid& grid) {
     grid.setRowCount(kRows);
@@ -31,7 +32,7 @@ void BM_StringGridFill(benchmark::State& state) {
         fill(grid);
     }
 }
-BENCHMARK(BM_StringGridFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringGridFill)->Unit(benchmark::kMillisecond)->Apply(onceInSmokeRun);
 
 // A full-screen grid painted by the default drawing or by a handler that paints every cell.
 void BM_StringGridRender(benchmark::State& state) {
@@ -47,7 +48,11 @@ void BM_StringGridRender(benchmark::State& state) {
     grid.show();
     for (auto _ : state) benchmark::DoNotOptimize(grid.render());
 }
-BENCHMARK(BM_StringGridRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringGridRender)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(onceInSmokeRun);
 
 // A file with 100,000 rows, read by a dataset.
 struct BigTable {
@@ -92,7 +97,7 @@ void BM_DBGridReopen(benchmark::State& state) {
     state.counters["reopen_ms"] = plainTotal / n * 1000;
     state.counters["ratio"] = gridTotal / plainTotal;
 }
-BENCHMARK(BM_DBGridReopen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DBGridReopen)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(onceInSmokeRun);
 
 void BM_DBGridFollowsCurrentRow(benchmark::State& state) {
     BigTable t;
@@ -107,7 +112,7 @@ void BM_DBGridFollowsCurrentRow(benchmark::State& state) {
         t.ds.moveTo(row);
     }
 }
-BENCHMARK(BM_DBGridFollowsCurrentRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DBGridFollowsCurrentRow)->Unit(benchmark::kMicrosecond)->Apply(onceInSmokeRun);
 
 }  // namespace
 

@@ -3,19 +3,17 @@
 #include <cstdint>
 
 #include "Check.h"
-#include "data/DatabaseError.h"
 #include "data/IdList.h"
 
 namespace {
 
-const QString kDataset = QStringLiteral("Sqlmagazin");
-
 // The ids, or nothing when the reader refuses the list.
 std::optional<std::vector<Value>> ids(const QString& text) {
     try {
-        return parseIdList(text, kDataset);
-    } catch (const DatabaseError& e) {
-        FUZZ_CHECK(QString::fromStdString(e.what()).startsWith(kDataset + QLatin1String(" : ")));
+        return parseIdList(text);
+    } catch (const IdListError& e) {
+        FUZZ_CHECK(QString::fromStdString(e.what()).startsWith(
+            QStringLiteral("Список получателей маршрута не читается: «")));
         return std::nullopt;
     }
 }

@@ -13,12 +13,26 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+    # Another installation holding the package lock is waited for (up to 10 minutes).
+    local wait=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${wait[@]}" update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -q "${missing[@]}"
 }
 
-# Extra arguments go to CMake (scripts/test turns warnings into errors).
-build() {
+# Configures build/; extra arguments go to CMake (scripts/test turns warnings into errors).
+configure() {
     cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+# Builds everything: the program, the tests and the benchmarks.
+build() {
+    configure "$@"
     cmake --build "$ROOT/build" -j"$(nproc)"
+}
+
+# Builds only what running the program needs: the program (with its templates) and the demo
+# database maker.
+build_program() {
+    configure
+    cmake --build "$ROOT/build" -j"$(nproc)" --target korvel make_demo_db
 }

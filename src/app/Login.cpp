@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "context/Settings.h"
 #include "data/DatabaseDate.h"
+#include "data/DatabaseError.h"
 #include "data/Indexes.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
@@ -26,6 +27,8 @@ void TForm1::SpeedButton10Click() {
     const QString blue = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
+    // StartBD has told why the books did not open: the login stops without walking them.
+    if (!db.Sqlschtat.active() || !db.Sqlmagazin.active()) return;
     orders->fillStaffList();
     context.settings.YellowList = yellow;
     context.settings.GreenList = green;
@@ -60,20 +63,31 @@ void TForm1::StartBD() {
             for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
         reports->SpeedButton5->setEnabled(true);
         reports->SpeedButton7->setEnabled(true);
+    } catch (const DatabaseError& e) {
+        dialogs().message(QStringLiteral("Проверьте реквизиты подключения\n%1 (%2)")
+                              .arg(databaseCause(e), e.message()));
     } catch (const std::exception&) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
     }
 }
 
 // The indexes that the file lacks are built before the first query needs them; on a file of many
-// years this takes minutes, once.
+// years this takes minutes, once. One that cannot be built (another program holds the file) is
+// told once and tried again at the next login.
 void TForm1::createMissingIndexes() {
     MissingIndexes missing(db.Sqlexe.fileName());
     if (missing.empty()) return;
-    const std::unique_ptr<Progress> progress = dialogs().progress(
+    std::unique_ptr<Progress> progress = dialogs().progress(
         QStringLiteral("Создаются индексы базы данных, чтобы заявки и документы находились "
                        "быстро.\nЭто делается один раз; на большой базе может занять несколько "
                        "минут."),
         0);
-    missing.create([&] { progress->setValue(0); });
+    const QString failure = missing.create([&] { progress->setValue(0); });
+    progress.reset();
+    if (failure.isEmpty()) return;
+    dialogs().message(
+        QStringLiteral("Индексы базы данных не созданы (%1). Программа работает и без них, но "
+                       "заявки и документы большой базы находятся медленнее. Индексы будут "
+                       "созданы при следующем входе.")
+            .arg(failure));
 }

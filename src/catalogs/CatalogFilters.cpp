@@ -118,7 +118,7 @@ void CatalogFilters::MenuItem15Click() {
     Datasets& db = context_.db;
     if (!context_.edits.allowReread({&db.Sqlmagazin})) return;
     db.Sqlmagazin.close();
-    const std::vector<Value> ids = storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
+    const std::vector<Value> ids = storedRouteClients(db.Sqlmarshrut);
     db.Sqlmagazin.query(
         QStringLiteral("select * from TMAGAZIN where _ID in (%1) order by FDESCR asc")
             .arg(parameterMarks(ids.size())),

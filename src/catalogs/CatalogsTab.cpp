@@ -97,13 +97,13 @@ CatalogsTab::CatalogsTab(AppContext& context, QWidget* page) : QObject(page), co
     // "Клиенты, маршруты": groups and routes on the left, recipients on the right.
     label(TabSheet4, QStringLiteral("Группы клиентов"), 8, 8);
     DBGrid2 = dbGrid(TabSheet4, "DBGrid2", db.SqlGMAGAZIN,
-                     {column("_ID", "№ Группы"), column("FDESCR", "Описание")}, 8, 32, 360, 200);
-    DBEdit1 = dbEdit(TabSheet4, "DBEdit1", db.SqlGMAGAZIN, "FDESCR", 8, 238, 360);
-    DBNavigator2 = navigator(TabSheet4, "DBNavigator2", db.SqlGMAGAZIN, 8, 266);
-    Button4 = writeButton(TabSheet4, "Button4", kWrite, 208, 266, 160);
+                     {column("_ID", "№ Группы"), column("FDESCR", "Описание")}, 8, 32, 360, 160);
+    DBEdit1 = dbEdit(TabSheet4, "DBEdit1", db.SqlGMAGAZIN, "FDESCR", 8, 198, 360);
+    DBNavigator2 = navigator(TabSheet4, "DBNavigator2", db.SqlGMAGAZIN, 8, 226);
+    Button4 = writeButton(TabSheet4, "Button4", kWrite, 208, 226, 160);
     PopupMenu1 = popupMenu(DBGrid2, "PopupMenu1");
 
-    routesBox = groupBox(TabSheet4, nullptr, QStringLiteral("Маршруты доставки"), 8, 298, 360, 352);
+    routesBox = groupBox(TabSheet4, nullptr, QStringLiteral("Маршруты доставки"), 8, 258, 360, 352);
     DBGrid23 = dbGrid(routesBox, "DBGrid23", db.Sqlmarshrut,
                       {column("_ID", "Код", 40), column("FDESCR", "Наименование", 150),
                        column("FCLIENTS", "Коды клиентов", 140)},
@@ -286,6 +286,7 @@ CatalogsTab::CatalogsTab(AppContext& context, QWidget* page) : QObject(page), co
         {Button14, "Записать работника"},
     });
     connectStates();
+    connectKeys();
 
     writes = new CatalogWrites(context, *this);
     filters = new CatalogFilters(context, *this);

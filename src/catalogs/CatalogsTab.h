@@ -175,6 +175,10 @@ class CatalogsTab : public QObject, public Tab {
     void DBNavigator8Insert();
     void showRecipientGroup();
     void connectStates();
+    // The books' keys: Insert, F2, Esc and Ctrl+Return press the navigator's and the write
+    // button's handlers.
+    void connectKeys();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppContext& context_;
 };

@@ -9,5 +9,5 @@ Value WorkingDay::transport(Datasets& db) {
 
 std::optional<std::vector<Value>> WorkingDay::route(Datasets& db) const {
     if (!byRoute) return std::nullopt;
-    return storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
+    return storedRouteClients(db.Sqlmarshrut);
 }

@@ -6,9 +6,10 @@
 // A database failure; its text is "<dataset name> : <message>".
 class DatabaseError : public std::runtime_error {
   public:
-    // Where the failure comes from: the dataset's own checks, or the database engine, with the
-    // engine's failures of the file that the operator can act on told apart.
-    enum class Kind { Refused, Locked, Full, ReadOnly, Disk, Other };
+    // Where the failure comes from: the dataset's own checks, a path that names no regular file,
+    // or the database engine, with the engine's failures of the file that the operator can act
+    // on told apart.
+    enum class Kind { Refused, NotAFile, Locked, Full, ReadOnly, Disk, Other };
 
     DatabaseError(const QString& datasetName, const QString& message, Kind kind = Kind::Refused)
         : std::runtime_error((datasetName + QStringLiteral(" : ") + message).toStdString()),
@@ -23,3 +24,6 @@ class DatabaseError : public std::runtime_error {
     QString message_;
     Kind kind_;
 };
+
+// What kind of failure it was, in the operator's words ("База данных занята другой программой").
+QString databaseCause(const DatabaseError& e);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -11,10 +12,10 @@
 
 #include "data/DatabaseError.h"
 #include "data/IdList.h"
+#include "data/WholeFile.h"
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr qint64 kDecimalLimit = 100'000'000'000'000;  // whole part a Decimal holds safely
 const Value kNull;
 
@@ -153,15 +154,21 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     }
 }
 
-QString sqlLiteral(const Value& v) {
-    if (const qint64* i = v.integer()) return QString::number(*i);
-    if (const Decimal* d = v.decimal()) return d->toPlainString(QLatin1Char('.'));
-    if (const QString* s = v.text()) {
-        QString quoted = *s;
-        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+void appendSqlLiteral(QString& out, const Value& v) {
+    if (const qint64* i = v.integer()) {
+        out += QString::number(*i);
+    } else if (const Decimal* d = v.decimal()) {
+        out += d->toPlainString(QLatin1Char('.'));
+    } else if (const QString* s = v.text()) {
+        out += QLatin1Char('\'');
+        if (s->contains(QLatin1Char('\'')))
+            out += QString(*s).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            out += *s;
+        out += QLatin1Char('\'');
+    } else {
+        out += QLatin1String("NULL");
     }
-    return QStringLiteral("NULL");
 }
 
 QString quotedName(QString name) {
@@ -181,7 +188,7 @@ std::optional<Decimal> numberOf(const Value& v) {
 }
 
 constexpr int kPageRows = 256;         // rows of a page of a paged query
-constexpr size_t kHeldPages = 16;      // pages of a paged query held beside the pinned ones
+constexpr size_t kHeldPages = 16;      // pages of a paged query held at most
 constexpr size_t kRunStatements = 16;  // statements execSql() keeps prepared
 constexpr size_t kQueryStatements = 4;
 
@@ -283,6 +290,10 @@ sqlite3* Dataset::connection() {
     std::weak_ptr<sqlite3>& slot = shared[fileName_];
     db_ = slot.lock();
     if (db_) return db_.get();
+    // SQLite would take a FIFO, a device or a folder and fail or wait on it later.
+    if (const QString failure = regularFileFailure(fileName_); !failure.isEmpty())
+        throw DatabaseError(name(), QStringLiteral("«%1»: %2").arg(fileName_, failure),
+                            DatabaseError::Kind::NotAFile);
     // Opened without the create flag: a missing file fails here instead of leaving an empty file.
     // The program uses it from one thread, so SQLite need not lock it around every call.
     sqlite3* db = nullptr;
@@ -416,130 +427,178 @@ void Dataset::openPaged() {
     std::vector<Value> cells;
     int rows = 0;
     try {
-        rows = readPage(0, cells);
+        rows = readPage(Direction::Older, std::numeric_limits<qint64>::max(), cells, true);
     } catch (...) {
         paging_.reset();
         throw;
     }
-    if (paging_->complete) {
+    if (rows < kPageRows) {
         paging_.reset();
         cells_ = std::deque<Value>(std::make_move_iterator(cells.begin()),
                                    std::make_move_iterator(cells.end()));
     } else {
-        paging_->pages[0].cells = std::move(cells);
+        paging_->pages.push_back(std::move(cells));
         cells_.clear();
     }
     opened(rows);
 }
 
-// Reads a page of the paged query: one found before again, or the next one, which extends the
-// rows found. Returns its rows.
-int Dataset::readPage(int index, std::vector<Value>& cells) {
+// Reads a page of the paged query: the rows from the key on (that key included), toward the older
+// rows or the newer ones, kept newest first with the posted edits in place. Returns its rows.
+int Dataset::readPage(Direction direction, qint64 from, std::vector<Value>& cells,
+                      bool withFields) {
     Paging& p = *paging_;
-    const bool next = size_t(index) == p.firstKeys.size();
-    const bool first = next && index == 0;
-    sqlite3_stmt* st = prepared(queries_,
-                                QStringLiteral("select * from (%1) where %2 <= ? order by %2 desc "
-                                               "limit %3")
-                                    .arg(p.sql, quotedName(p.key))
-                                    .arg(kPageRows),
-                                kQueryStatements);
+    const bool older = direction == Direction::Older;
+    sqlite3_stmt* st = prepared(
+        queries_,
+        QStringLiteral("select * from (%1) where %2 %3 ? order by %2 %4 "
+                       "limit %5")
+            .arg(p.sql, quotedName(p.key), older ? QStringLiteral("<=") : QStringLiteral(">="),
+                 older ? QStringLiteral("desc") : QStringLiteral("asc"))
+            .arg(kPageRows),
+        kQueryStatements);
     const Resetting reset(st);
     std::vector<Value> params = p.params;
-    if (!next)
-        params.emplace_back(p.firstKeys[size_t(index)]);
-    else
-        params.emplace_back(first ? std::numeric_limits<qint64>::max() : p.lastKey - 1);
+    params.emplace_back(from);
     bind(st, params);
-    const int rows = readRows(st, cells, kPageRows, first);
-    if (first) {
+    const int rows = readRows(st, cells, kPageRows, withFields);
+    if (withFields) {
         p.keyColumn = fieldIndex(p.key);
         if (p.keyColumn < 0) fail(QStringLiteral("Field not found : %1").arg(p.key));
     }
-    if (next) noteFound(cells, rows);
+    const size_t columns = size_t(columnCount());
+    if (!older) {
+        std::vector<Value> newestFirst;
+        newestFirst.reserve(cells.size());
+        for (int row = rows - 1; row >= 0; --row)
+            std::move(cells.begin() + qsizetype(size_t(row) * columns),
+                      cells.begin() + qsizetype(size_t(row + 1) * columns),
+                      std::back_inserter(newestFirst));
+        cells = std::move(newestFirst);
+    }
+    for (int row = 0; row < rows && !p.edits.empty(); ++row) {
+        const auto edit = p.edits.find(keyOf(cells, row));
+        if (edit != p.edits.end())
+            std::copy(edit->second.begin(), edit->second.end(),
+                      cells.begin() + qsizetype(size_t(row) * columns));
+    }
     return rows;
 }
 
-// Takes the keys of the next page's rows into what was found.
-void Dataset::noteFound(const std::vector<Value>& cells, int rows) {
-    Paging& p = *paging_;
-    const size_t columns = size_t(columnCount());
-    const auto keyOf = [&](int row) {
-        const qint64* key = cells[size_t(row) * columns + size_t(p.keyColumn)].integer();
-        if (!key) fail(QStringLiteral("The key %1 of a row is no integer").arg(p.key));
-        return *key;
-    };
-    if (rows > 0) {
-        p.firstKeys.push_back(keyOf(0));
-        p.lastKey = keyOf(rows - 1);
-    }
-    p.complete = rows < kPageRows || p.lastKey == std::numeric_limits<qint64>::min();
+std::optional<qint64> Dataset::keyAt(int row) const {
+    if (row < 0 || row >= rowCount_) return std::nullopt;
+    const qint64* key = held(row, paging_->keyColumn).integer();
+    return key ? std::optional(*key) : std::nullopt;
 }
 
-Dataset::Page& Dataset::page(int index) {
-    Paging& p = *paging_;
-    const auto held = p.pages.find(index);
-    Page& page = held != p.pages.end() ? held->second : [&]() -> Page& {
-        std::vector<Value> cells;
-        readPage(index, cells);
-        Page& read = p.pages[index];
-        read.cells = std::move(cells);
-        return read;
-    }();
-    page.used = ++p.uses;
-    // Drops the page used longest ago, never a pinned one nor the one just used.
-    size_t unpinned = 0;
-    auto oldest = p.pages.end();
-    for (auto it = p.pages.begin(); it != p.pages.end(); ++it) {
-        if (it->second.pinned) continue;
-        ++unpinned;
-        if (oldest == p.pages.end() || it->second.used < oldest->second.used) oldest = it;
-    }
-    if (unpinned > kHeldPages) p.pages.erase(oldest);
-    return page;
+qint64 Dataset::keyOf(const std::vector<Value>& cells, int row) const {
+    const size_t at = size_t(row) * size_t(columnCount()) + size_t(paging_->keyColumn);
+    const qint64* key = cells[at].integer();
+    if (!key) fail(QStringLiteral("The key %1 of a row is no integer").arg(paging_->key));
+    return *key;
 }
 
-bool Dataset::canFetchMore() const { return active() && paging_ && !paging_->complete; }
+bool Dataset::canFetchMore() const { return active() && paging_ && !paging_->atEnd; }
+
+bool Dataset::canFetchBefore() const { return active() && paging_ && !paging_->atTop; }
 
 void Dataset::fetchMore() {
-    if (!canFetchMore()) return;
-    const int index = int(paging_->firstKeys.size());
-    const int rows = page(index).cells.size() / size_t(std::max(columnCount(), 1));
-    rowCount_ += rows;
-    if (rows > 0 && viewsFollow()) emit rowsRead();
+    if (canFetchMore()) readAfter();
 }
 
-bool Dataset::reach(int row) {
-    while (row >= rowCount_ && canFetchMore()) fetchMore();
-    return row >= 0 && row < rowCount_;
+void Dataset::fetchBefore() {
+    if (canFetchBefore()) readBefore();
 }
 
-// Steps through the keys of the rows not found yet, keeping the first key of each page.
-void Dataset::readToEnd() {
-    if (!canFetchMore()) return;
+// The page after the rows held, a page before them dropped when too many are held; returns the
+// rows dropped before.
+int Dataset::readAfter() {
     Paging& p = *paging_;
-    sqlite3_stmt* st = prepared(queries_,
-                                QStringLiteral("select %2 from (%1) where %2 <= ? order by %2 desc")
-                                    .arg(p.sql, quotedName(p.key)),
-                                kQueryStatements);
-    const Resetting reset(st);
-    std::vector<Value> params = p.params;
-    params.emplace_back(p.lastKey - 1);
-    bind(st, params);
-    int rows = rowCount_;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (sqlite3_column_type(st, 0) != SQLITE_INTEGER)
-            fail(QStringLiteral("The key %1 of a row is no integer").arg(p.key));
-        p.lastKey = sqlite3_column_int64(st, 0);
-        if (rows % kPageRows == 0) p.firstKeys.push_back(p.lastKey);
-        ++rows;
+    const std::vector<Value>& last = p.pages.back();
+    const qint64 key = keyOf(last, int(last.size() / size_t(columnCount())) - 1);
+    std::vector<Value> cells;
+    const int rows = key == std::numeric_limits<qint64>::min()
+                         ? 0
+                         : readPage(Direction::Older, key - 1, cells, false);
+    p.atEnd = rows < kPageRows;
+    if (rows == 0) return 0;
+    const int at = rowCount_;
+    p.pages.push_back(std::move(cells));
+    rowCount_ += rows;
+    if (viewsFollow()) emit rowsRead(at, rows);
+    return dropHeld(true);
+}
+
+// The page before the rows held, a page after them dropped when too many are held; returns the
+// rows read.
+int Dataset::readBefore() {
+    Paging& p = *paging_;
+    const qint64 key = keyOf(p.pages.front(), 0);
+    std::vector<Value> cells;
+    const int rows = key == std::numeric_limits<qint64>::max()
+                         ? 0
+                         : readPage(Direction::Newer, key + 1, cells, false);
+    p.atTop = rows < kPageRows;
+    if (rows == 0) return 0;
+    p.pages.push_front(std::move(cells));
+    rowCount_ += rows;
+    if (current_ >= 0) current_ += rows;
+    if (viewsFollow()) emit rowsRead(0, rows);
+    dropHeld(false);
+    return rows;
+}
+
+// Drops a page at the top (or the end) while more than the held pages are held; returns the rows
+// dropped. A current row among them ends its edit, and the nearest held row becomes current
+// (rowsDropped tells that too).
+int Dataset::dropHeld(bool atTop) {
+    Paging& p = *paging_;
+    int dropped = 0;
+    while (p.pages.size() > kHeldPages) {
+        const int rows =
+            int((atTop ? p.pages.front() : p.pages.back()).size() / size_t(columnCount()));
+        const int from = atTop ? 0 : rowCount_ - rows;
+        const bool currentGoes = current_ >= from && current_ < from + rows;
+        if (currentGoes) endEdit();
+        if (atTop) {
+            p.pages.pop_front();
+            p.atTop = false;
+        } else {
+            p.pages.pop_back();
+            p.atEnd = false;
+        }
+        rowCount_ -= rows;
+        dropped += rows;
+        if (atTop) current_ = std::max(current_ - rows, 0);
+        current_ = std::min(current_, rowCount_ - 1);
+        if (viewsFollow()) emit rowsDropped(from, rows);
     }
-    if (rc != SQLITE_DONE) failEngine(db_.get());
-    p.complete = true;
-    const bool more = rows > rowCount_;
+    return dropped;
+}
+
+// Holds one page instead of the rows held: the rows from the key on toward the older ones, the
+// first current, or toward the newer ones, the last current.
+void Dataset::holdPage(Direction direction, qint64 from) {
+    Paging& p = *paging_;
+    endEdit();
+    std::vector<Value> cells;
+    const int rows = readPage(direction, from, cells, false);
+    const bool older = direction == Direction::Older;
+    p.pages.clear();
+    p.pages.push_back(std::move(cells));
+    p.atTop = older ? from == std::numeric_limits<qint64>::max() : rows < kPageRows;
+    p.atEnd = older ? rows < kPageRows : from == std::numeric_limits<qint64>::min();
     rowCount_ = rows;
-    if (more && viewsFollow()) emit rowsRead();
+    current_ = rows == 0 ? -1 : older ? 0 : rows - 1;
+    if (viewsFollow()) emit reopened();
+}
+
+void Dataset::holdTop() { holdPage(Direction::Older, std::numeric_limits<qint64>::max()); }
+
+bool Dataset::reach(int& row) {
+    while (row >= rowCount_ && canFetchMore()) row -= readAfter();
+    while (row < 0 && canFetchBefore()) row += readBefore();
+    return row >= 0 && row < rowCount_;
 }
 
 void Dataset::close() {
@@ -609,19 +668,21 @@ void Dataset::setCurrent(int row) {
 void Dataset::first() {
     requireActive();
     endEdit();
+    if (canFetchBefore()) return holdTop();
     setCurrent(rowCount_ > 0 ? 0 : -1);
 }
 
 void Dataset::next() {
     requireActive();
     endEdit();
-    if (reach(current_ + 1)) setCurrent(current_ + 1);
+    int row = current_ + 1;
+    if (reach(row)) setCurrent(row);
 }
 
 void Dataset::last() {
     requireActive();
     endEdit();
-    readToEnd();
+    if (canFetchMore()) return holdPage(Direction::Newer, std::numeric_limits<qint64>::min());
     setCurrent(rowCount_ - 1);
 }
 
@@ -650,6 +711,10 @@ bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
     const Qt::CaseSensitivity cs =
         (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options & PartialKey;
+    // A paged list is searched from its top, and without a match held again from the current row.
+    const bool back = paging_ && keyAt(current_).has_value();
+    const qint64 from = back ? keyAt(current_).value_or(0) : 0;
+    if (canFetchBefore()) holdTop();
     for (int row = 0; reach(row); ++row) {
         const Value& v = stored(row, col);
         bool match;
@@ -664,6 +729,7 @@ bool Dataset::locate(const QString& fieldName, const Value& key, int options) {
             return true;
         }
     }
+    if (back && keyAt(current_).value_or(0) != from) holdPage(Direction::Older, from);
     return false;
 }
 
@@ -678,26 +744,24 @@ Field Dataset::field(const QString& name) {
     return Field(this, col);
 }
 
-// The cell as the rows hold it; a paged query reads its page when it is not held.
-Value& Dataset::stored(int row, int column) {
-    const size_t cell = size_t(column);
-    if (!paging_) return cells_[size_t(row) * size_t(columnCount()) + cell];
-    Page& p = page(row / kPageRows);
-    const size_t at = size_t(row % kPageRows) * size_t(columnCount()) + cell;
-    if (at >= p.cells.size()) fail(QStringLiteral("The row %1 is no longer there").arg(row));
-    return p.cells[at];
+// The cell of a held row as the rows hold it.
+const Value& Dataset::held(int row, int column) const {
+    const size_t columns = size_t(columnCount());
+    if (!paging_) return cells_[size_t(row) * columns + size_t(column)];
+    size_t at = size_t(row) * columns;
+    for (const std::vector<Value>& page : paging_->pages) {
+        if (at < page.size()) return page[at + size_t(column)];
+        at -= page.size();
+    }
+    return kNull;
 }
 
-// A page that cannot be read shows empty cells. Reading a page only fills what the dataset holds
-// of its rows, so a const dataset may do it.
+Value& Dataset::stored(int row, int column) { return const_cast<Value&>(held(row, column)); }
+
 const Value& Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount_ || column < 0 || column >= columnCount()) return kNull;
     if (row == current_ && editing()) return buffer_[size_t(column)];
-    try {
-        return const_cast<Dataset*>(this)->stored(row, column);
-    } catch (const DatabaseError&) {
-        return kNull;
-    }
+    return held(row, column);
 }
 
 void Dataset::edit() {
@@ -746,8 +810,11 @@ void Dataset::addRow(int row) {
 void Dataset::post() {
     requireActive();
     if (!editing()) return;
+    if (paging_) {
+        const qint64* key = held(current_, paging_->keyColumn).integer();
+        if (key) paging_->edits[*key] = buffer_;
+    }
     for (int c = 0; c < columnCount(); ++c) stored(current_, c) = buffer_[size_t(c)];
-    if (paging_) paging_->pages[current_ / kPageRows].pinned = true;
     if (state_ == State::Insert) pending_.push_back(current_);
     state_ = State::Browse;
     buffer_.clear();
@@ -863,18 +930,20 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
 
 qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }
 
-QString Dataset::expandSql(const QString& sql, const std::vector<Value>& params) {
-    QString out;
+void Dataset::expandSql(const QString& sql, const std::vector<Value>& params, QString& out) {
+    out.clear();
     size_t next = 0;
     bool quoted = false;
-    for (QChar ch : sql) {
+    qsizetype copied = 0;  // sql up to here is in out
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
         if (ch == QLatin1Char('\'')) quoted = !quoted;
-        if (ch == QLatin1Char('?') && !quoted && next < params.size())
-            out += sqlLiteral(params[next++]);
-        else
-            out += ch;
+        if (ch != QLatin1Char('?') || quoted || next >= params.size()) continue;
+        out += QStringView(sql).sliced(copied, i - copied);
+        appendSqlLiteral(out, params[next++]);
+        copied = i + 1;
     }
-    return out;
+    out += QStringView(sql).sliced(copied);
 }
 
 const FieldDef& Field::def() const { return ds_->fields_[size_t(col_)]; }

@@ -56,8 +56,10 @@ class Field {
 // query until close() or another statement text, those run by execSql() while they are among the
 // last few texts it ran; running one again only binds the new values.
 //
-// A paged query (queryPaged) reads its rows a page at a time, as they are asked for, and keeps
-// only the pages used last in memory, so that a list of any length opens at once.
+// A paged query (queryPaged) holds a window of its rows: a few pages that follow one another in
+// the list, read as the rows beyond them are asked for, while pages at the other side of the
+// window are dropped. A list of any length opens at once, its last page is read directly, and
+// what it holds stays bounded; edits posted to its rows are kept whatever is read later.
 //
 // Edit model: edit() copies the current row into an edit buffer; insert() and append() put a
 // blank row among the rows (at the current row, at the end) and make it current. Fields set
@@ -68,6 +70,8 @@ class Dataset : public QObject {
     Q_OBJECT
   public:
     enum class State { Inactive, Browse, Edit, Insert };
+    // How long a connection to the file waits for another program's lock before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
@@ -87,13 +91,18 @@ class Dataset : public QObject {
     void query(const QString& sql, std::vector<Value> params = {});
     void setSql(const QString& sql, std::vector<Value> params = {});
     // Close, set a paged query, open. `sql` selects the rows without ORDER BY or LIMIT; they come
-    // in descending order of the integer column `key`. recordCount() counts the rows read so
-    // far; moving past them, locate() and last() read on. Rows cannot be added to such a list
-    // while it holds more than one page.
+    // in descending order of the integer column `key`. recordCount() counts the rows held and
+    // rows are numbered among them: moving past them reads on (moving before the first reads
+    // back), which may drop rows at the other side and renumber those held; first() and last()
+    // hold the list's first or last page; locate() searches from the list's first row. Rows
+    // cannot be added to such a list while it holds more than one page.
     void queryPaged(const QString& sql, std::vector<Value> params, const QString& key);
-    // Whether rows of a paged query remain to be read, and reading the next page of them.
+    // Whether rows of a paged query follow (or come before) those held, and reading the next
+    // (or the previous) page of them.
     bool canFetchMore() const;
     void fetchMore();
+    bool canFetchBefore() const;
+    void fetchBefore();
     const QString& sql() const { return sql_; }  // the statement the dataset holds
     const std::vector<Value>& params() const { return params_; }
     void open();
@@ -133,8 +142,9 @@ class Dataset : public QObject {
     void execSql(const QString& sql, const std::vector<Value>& params = {});
     qint64 lastInsertId() const;
 
-    // The statement with its values written in place of the parameters (for the log).
-    static QString expandSql(const QString& sql, const std::vector<Value>& params);
+    // The statement with its values written in place of the parameters (for the log), into `out`
+    // (emptied first, so that one buffer serves many statements).
+    static void expandSql(const QString& sql, const std::vector<Value>& params, QString& out);
 
     // While controls are disabled (the calls nest), the views hear nothing of what the dataset
     // does; when the last enableControls() comes they hear once, as of a reopening, if anything
@@ -150,30 +160,28 @@ class Dataset : public QObject {
     void recordChanged(int row);  // the values a row shows changed; -1: any row
     void rowInserted(int row);    // a new row now stands at this index
     void rowRemoved(int row);     // the row at this index was removed
-    void rowsRead();              // a paged query read more rows, after those read before
+    // A paged query read rows, now standing at this index, or dropped those that stood there
+    // (the rows after them moved up); when the current row was among them, the nearest held row
+    // is now current, and rowsDropped is the only signal of that.
+    void rowsRead(int row, int count);
+    void rowsDropped(int row, int count);
 
   private:
     friend class Field;
     struct Statement;
     // Prepared statements by text, the one used last first.
     using Statements = std::vector<std::unique_ptr<Statement>>;
-    // The rows of a paged query that are held: a page of rows each, read as they are asked for.
-    struct Page {
-        std::vector<Value> cells;  // row-major
-        quint64 used = 0;          // when it was used last
-        bool pinned = false;       // holds posted edits: kept whatever is read later
-    };
     struct Paging {
         QString sql;  // the query being read and its values
         std::vector<Value> params;
         QString key;  // the column that orders the rows, descending
         int keyColumn = -1;
-        std::vector<qint64> firstKeys;  // key of the first row of each page found
-        qint64 lastKey = 0;             // key of the last row found
-        bool complete = false;          // no row follows those found
-        std::map<int, Page> pages;
-        quint64 uses = 0;
+        std::deque<std::vector<Value>> pages;  // the rows held, row-major, a page each, in order
+        bool atTop = true;                     // no row comes before those held
+        bool atEnd = false;                    // no row follows them
+        std::map<qint64, std::vector<Value>> edits;  // posted edits by the key of their row
     };
+    enum class Direction { Older, Newer };
 
     [[noreturn]] void fail(const QString& message) const;
     // A failure that the database engine reported, with its result code.
@@ -192,14 +200,18 @@ class Dataset : public QObject {
     void opened(int rows);
     void closeRows();
     void openPaged();
-    // The page of the index, read when it is not held (the next page when it is the first not
-    // found yet); one held too long is dropped.
-    Page& page(int index);
-    int readPage(int index, std::vector<Value>& cells);
-    // Reads on until the row is found or the rows end; whether the row exists.
-    bool reach(int row);
-    void readToEnd();
-    void noteFound(const std::vector<Value>& cells, int rows);
+    int readPage(Direction direction, qint64 from, std::vector<Value>& cells, bool withFields);
+    qint64 keyOf(const std::vector<Value>& cells, int row) const;
+    int readAfter();
+    int readBefore();
+    int dropHeld(bool atTop);
+    void holdPage(Direction direction, qint64 from);
+    void holdTop();
+    std::optional<qint64> keyAt(int row) const;  // of a held row of a paged query
+    // Reads on (or back) until the row is held or the rows end, `row` following the rows as they
+    // are renumbered; whether the row exists.
+    bool reach(int& row);
+    const Value& held(int row, int column) const;
     Value& stored(int row, int column);
     // Whether the views hear of a change now; while controls are disabled it is noted instead.
     bool viewsFollow();

@@ -2,25 +2,35 @@
 
 #include <QStringList>
 
-#include "data/DatabaseError.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 
-std::vector<Value> parseIdList(const QString& text, const QString& datasetName) {
+namespace {
+
+// The most of a bad piece that its message quotes.
+constexpr int kQuoted = 40;
+
+}  // namespace
+
+std::vector<Value> parseIdList(const QString& text) {
     std::vector<Value> ids;
     if (text.trimmed().isEmpty()) return ids;
     for (const QString& piece : text.split(QLatin1Char(','))) {
         bool ok = false;
         const int id = piece.trimmed().toInt(&ok);  // keys are 32-bit
-        if (!ok)
-            throw DatabaseError(
-                datasetName, QStringLiteral("\"%1\" is an invalid integer").arg(piece.trimmed()));
+        if (!ok) {
+            const QString bad = piece.trimmed();
+            throw IdListError(
+                QStringLiteral("Список получателей маршрута не читается: «%1» — не номер "
+                               "получателя")
+                    .arg(bad.size() > kQuoted ? bad.left(kQuoted) + QChar(0x2026) : bad));
+        }
         ids.emplace_back(id);
     }
     return ids;
 }
 
-std::vector<Value> storedRouteClients(const Dataset& routes, const QString& datasetName) {
+std::vector<Value> storedRouteClients(const Dataset& routes) {
     const auto key = currentKey(routes);
     if (!key) return {};
     Dataset route(routes.name());
@@ -28,7 +38,7 @@ std::vector<Value> storedRouteClients(const Dataset& routes, const QString& data
     route.query(QStringLiteral("select FCLIENTS from TMARSHRUT where _ID = ?"), {*key});
     const QString clients =
         route.recordCount() > 0 ? route.field(QStringLiteral("FCLIENTS")).asText() : QString();
-    return parseIdList(clients, datasetName);
+    return parseIdList(clients);
 }
 
 QString parameterMarks(size_t count) {

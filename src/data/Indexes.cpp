@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/Dataset.h"
+#include "data/WholeFile.h"
+
 namespace {
 
 constexpr int kStepsPerCall = 100'000;  // SQLite steps between two calls of `working`
@@ -51,11 +54,13 @@ const IndexList& schemaIndexes() {
 }  // namespace
 
 MissingIndexes::MissingIndexes(const QString& file) {
-    // Without the create flag: a missing file stays missing.
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+    // Only a regular file, and without the create flag: a missing file stays missing.
+    if (!regularFileFailure(file).isEmpty() ||
+        sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK ||
         sqlite3_db_readonly(db_, "main") != 0)
         return;
+    sqlite3_busy_timeout(db_, Dataset::kBusyTimeoutMs);
     const std::optional<IndexList> inFile = indexes(db_);
     if (!inFile) return;
     QSet<QString> present;
@@ -66,7 +71,7 @@ MissingIndexes::MissingIndexes(const QString& file) {
 
 MissingIndexes::~MissingIndexes() { sqlite3_close_v2(db_); }
 
-void MissingIndexes::create(const std::function<void()>& working) {
+QString MissingIndexes::create(const std::function<void()>& working) {
     sqlite3_progress_handler(
         db_, kStepsPerCall,
         [](void* call) {
@@ -74,7 +79,11 @@ void MissingIndexes::create(const std::function<void()>& working) {
             return 0;
         },
         const_cast<std::function<void()>*>(&working));
+    QString failure;
     for (const QString& sql : std::as_const(statements_))
-        sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK &&
+            failure.isEmpty())
+            failure = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return failure;
 }

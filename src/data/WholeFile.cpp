@@ -137,6 +137,19 @@ int createTemporary(const Beside& beside, QByteArray& name) {
     return -1;
 }
 
+// stat() of a name that must be a regular file: the reason when it is not, and whether the name
+// has no entry at all.
+QString regularEntry(const QString& path, struct stat& info, bool& missing) {
+    missing = false;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT && hasEntry(path)) return danglingLink();
+        missing = error == ENOENT;
+        return systemReason(error);
+    }
+    return S_ISREG(info.st_mode) ? QString() : notAFile();
+}
+
 }  // namespace
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -171,13 +184,8 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize) {
     const QString tooLarge = QStringLiteral("файл слишком велик");
     // A device or a FIFO is refused before it is opened; the open cannot block either way.
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
-        const int error = errno;
-        if (error == ENOENT && hasEntry(path)) return failed(danglingLink());
-        out.missing = error == ENOENT;
-        return failed(systemReason(error));
-    }
-    if (!S_ISREG(info.st_mode)) return failed(notAFile());
+    if (const QString failure = regularEntry(path, info, out.missing); !failure.isEmpty())
+        return failed(failure);
     if (info.st_size > maxSize) return failed(tooLarge);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return failed(systemReason(errno));
@@ -231,6 +239,12 @@ QString systemReason(int error) {
         default:
             return QString::fromLocal8Bit(std::strerror(error));
     }
+}
+
+QString regularFileFailure(const QString& path) {
+    struct stat info {};
+    bool missing = false;
+    return regularEntry(path, info, missing);
 }
 
 bool hasEntry(const QString& path) {

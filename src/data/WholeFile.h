@@ -27,6 +27,10 @@ struct FileBytes {
 // than maxSize, whatever size it claims.
 FileBytes readWholeFile(const QString& path, qint64 maxSize);
 
+// Why `path` does not name a regular file (a link is followed to one), in the operator's words;
+// empty when it does. Nothing is opened, so nothing waits on a FIFO or a device.
+QString regularFileFailure(const QString& path);
+
 // Whether the folder holds an entry of that name, whatever it is and wherever a link leads.
 bool hasEntry(const QString& path);
 

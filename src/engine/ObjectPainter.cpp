@@ -1,8 +1,10 @@
 #include "engine/ObjectPainter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,6 +83,19 @@ QString layoutText(const QString& text) {
     return t;
 }
 
+// Whether the text stands on one line no longer than `width` (drawing units) without being laid
+// out: it has no line end and its glyphs together are no wider.
+bool fitsOnOneLine(const QString& text, const QFont& font, double width) {
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+           QFontMetricsF(font).horizontalAdvance(text) <= width;
+}
+
+// The height of one line of the font as a layout gives it.
+double lineHeight(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return std::ceil(metrics.ascent() + metrics.descent());
+}
+
 // How far down the lines start in the room across them.
 double linesTop(const ReportObject& o, double depth, double height) {
     if (o.align & Qt::AlignBottom) return depth - height;
@@ -98,8 +113,8 @@ QRectF linesRect(const QTextLayout& layout) {
 void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text,
               const QFont& font) {
     const double pad = kTextPadding * kUnit;
-    if (o.rotation == 0 && !o.wrap) {
-        // The painter lays a text that does not wrap out the same way, and faster.
+    if (o.rotation == 0 && (!o.wrap || fitsOnOneLine(text, font, r.width() - 2 * pad))) {
+        // The painter lays a text that takes one line out the same way, and faster.
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(r.adjusted(pad, 0, -pad, 0), int(o.align), text);
@@ -160,8 +175,10 @@ void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, con
 double neededHeight(const ReportObject& o, const QString& text, const QFont& font) {
     if (text.isEmpty()) return 0;
     if (o.rotation != 0) return o.height;
+    const double width = (o.width - 2 * kTextPadding) * kUnit;
+    if (fitsOnOneLine(text, font, width)) return lineHeight(font) / kUnit + 2 * kTextMargin;
     QTextLayout layout(layoutText(text), font);
-    return layOut(layout, o, (o.width - 2 * kTextPadding) * kUnit) / kUnit + 2 * kTextMargin;
+    return layOut(layout, o, width) / kUnit + 2 * kTextMargin;
 }
 
 QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text,

@@ -6,10 +6,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtEndian>
 #include <cmath>
 
 #include "data/WholeFile.h"
 #include "engine/ObjectPainter.h"
+#include "engine/ReportBounds.h"
 #include "engine/ReportError.h"
 
 namespace {
@@ -30,6 +32,17 @@ const QColor kHighlight(255, 230, 0, 160);
 
 [[noreturn]] void notWritten(const QString& path, const QString& reason) {
     throw ReportError(QStringLiteral("Файл «%1» не записан: %2").arg(path, reason));
+}
+
+// Reads a text of at most `maxLength` characters; false for a longer one, refused by the length
+// it claims before anything is read for it.
+bool readText(QDataStream& in, qsizetype maxLength, QString& text) {
+    const QByteArray head = in.device()->peek(sizeof(quint32));
+    if (head.size() != sizeof(quint32)) return false;
+    const quint32 bytes = qFromBigEndian<quint32>(head.constData());
+    if (bytes != 0xffffffff && bytes > quint32(2 * maxLength)) return false;
+    in >> text;
+    return in.status() == QDataStream::Ok;
 }
 
 }  // namespace
@@ -102,6 +115,12 @@ void PreparedReport::writePdf(const QString& path) const {
 }
 
 void PreparedReport::save(const QString& path) const {
+    // Nothing is saved that loading would refuse.
+    try {
+        checkBounds();
+    } catch (const ReportError& e) {
+        notWritten(path, e.text());
+    }
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -111,6 +130,7 @@ void PreparedReport::save(const QString& path) const {
         for (const PlacedObject& item : p.items)
             out << qint32(item.object) << item.top << item.text << item.shift << item.grow;
     }
+    if (bytes.size() > kMaxFileSize) notWritten(path, QStringLiteral("отчёт слишком велик"));
     const QString failure = out.status() == QDataStream::Ok ? writeWholeFile(path, bytes)
                                                             : QStringLiteral("отчёт слишком велик");
     if (!failure.isEmpty()) notWritten(path, failure);
@@ -131,37 +151,59 @@ PreparedReport PreparedReport::load(const QString& path) {
     if (version < 1 || version > kFileVersion)
         throw ReportError(
             QStringLiteral("Файл «%1» сохранён в неизвестной версии %2").arg(path).arg(version));
-    in >> title >> xml;
+    if (!readText(in, ReportBounds::kMaxTitleLength, title)) notAReport(path);
+    in >> xml;
     if (in.status() != QDataStream::Ok) notAReport(path);
     PreparedReport report(parseTemplate(xml, path), title);
     quint32 pageCount = 0;
     in >> pageCount;
     // Every page and item takes bytes of the file: counts beyond what is left are corrupt, and
-    // are refused before anything is reserved for them.
+    // are refused before anything is reserved for them, as are counts beyond the report bounds.
+    ReportTally tally(QStringLiteral("Файл «%1»").arg(path));
     const auto bounded = [&](quint32 count, qint64 bytesEach) {
         const qint64 left = file.bytes.size() - in.device()->pos();
         if (in.status() != QDataStream::Ok || qint64(count) > left / bytesEach) notAReport(path);
     };
     bounded(pageCount, kPageBytes);
+    tally.addPages(pageCount);
     report.pages_.resize(pageCount);
     for (PreparedPage& p : report.pages_) {
         quint32 items = 0;
         in >> items;
         bounded(items, kItemBytes + (version > 1 ? kStretchBytes : 0));
+        tally.addItems(items);
         p.items.resize(items);
         for (PlacedObject& item : p.items) {
             qint32 object = 0;
-            in >> object >> item.top >> item.text;
+            in >> object >> item.top;
+            if (!readText(in, Template::kMaxTextLength, item.text)) notAReport(path);
+            tally.addCharacters(item.text.size());
             if (version > 1) in >> item.shift >> item.grow;
             if (in.status() != QDataStream::Ok || object < 0 ||
                 size_t(object) >= report.objects_.size() || !std::isfinite(item.top) ||
                 !(item.shift >= 0 && std::isfinite(item.shift)) ||
-                !(item.grow >= 0 && std::isfinite(item.grow)) ||
-                item.text.size() > Template::kMaxTextLength)
+                !(item.grow >= 0 && std::isfinite(item.grow)))
                 notAReport(path);
             item.object = object;
         }
     }
     if (!in.atEnd()) notAReport(path);
     return report;
+}
+
+void PreparedReport::checkBounds() const {
+    if (title_.size() > ReportBounds::kMaxTitleLength)
+        throw ReportError(
+            QStringLiteral("заголовок длиннее %1 знаков").arg(ReportBounds::kMaxTitleLength));
+    ReportTally tally;
+    tally.addPages(pageCount());
+    for (const PreparedPage& p : pages_) {
+        tally.addItems(qint64(p.items.size()));
+        for (const PlacedObject& item : p.items) {
+            if (item.text.size() > Template::kMaxTextLength)
+                throw ReportError(
+                    QStringLiteral("текст длиннее %1 знаков").arg(Template::kMaxTextLength));
+            tally.addCharacters(item.text.size());
+        }
+    }
 }

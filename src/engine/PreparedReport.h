@@ -53,11 +53,16 @@ class PreparedReport {
     void writePdf(const QString& path) const;
 
     // The prepared pages in a file of our own; ReportError naming the file on failure. A file
-    // to load must be a regular file of at most 64 MB whose counts fit its size.
+    // to load must be a regular file of at most 64 MB whose counts fit its size, with pages
+    // within ReportBounds; save refuses pages that loading would refuse.
     void save(const QString& path) const;
     static PreparedReport load(const QString& path);
 
   private:
+    // ReportError in the operator's words for pages beyond ReportBounds or a text beyond the
+    // template's bound.
+    void checkBounds() const;
+
     Template template_;
     QString title_;
     std::vector<ReportObject> objects_;  // the template's objects, band by band

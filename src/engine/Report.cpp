@@ -7,6 +7,7 @@
 
 #include "engine/Expression.h"
 #include "engine/ObjectPainter.h"
+#include "engine/ReportBounds.h"
 #include "engine/ReportError.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Instance {
     bool pageScope = false;   // aggregates over the page's rows, known when the page is done
     bool continued = false;   // a group header printed again on a page its group runs on to
     std::vector<Move> moves;  // per object of a band that stretched; empty otherwise
+    qint64 measured = 0;      // characters of the texts it stretched to
 };
 
 struct Group {
@@ -253,6 +255,8 @@ class Preparer final : public EvalContext {
             const int index = first + int(i);
             const CompiledText& text = texts_[size_t(index)];
             const QString made = text.hasExpressions() ? evaluated(text, o) : o.text;
+            in.measured += made.size();
+            tally_.requireRoom(in.measured);
             grow[i] = std::max(0.0, neededHeight(o, made, report_.font(index)) - o.height);
         }
         std::vector<size_t> order(objects.size());
@@ -295,6 +299,8 @@ class Preparer final : public EvalContext {
 
     void place(Instance in) {
         if (in.band < 0) return;
+        tally_.addItems(qint64(template_.bands[size_t(in.band)].objects.size()));
+        tally_.addCharacters(in.measured);
         in.page = int(pageRows_.size()) - 1;
         in.top = y_;
         y_ += in.height;
@@ -304,6 +310,7 @@ class Preparer final : public EvalContext {
     // Starts a page: the title on the first, the page and column headers, and the headers of
     // the `continuing` outer groups that run on to it and are printed again.
     void startPage(size_t continuing = 0) {
+        tally_.addPages(1);
         pageRows_.push_back({rows_, -1});
         columnFooterPlaced_ = false;
         y_ = template_.page.top;
@@ -392,6 +399,7 @@ class Preparer final : public EvalContext {
     void layout() {
         layingOut_ = true;
         pagesAsked_ = false;
+        tally_ = ReportTally();
         instances_.clear();
         pageRows_.clear();
         groupStart_.assign(groups_.size(), 0);
@@ -418,6 +426,7 @@ class Preparer final : public EvalContext {
     }
 
     void makeTexts() {
+        ReportTally held;  // pages and items are those of the last layout
         auto& pages = report_.pages();
         pages.resize(pageRows_.size());
         for (const Instance& in : instances_) {
@@ -431,6 +440,7 @@ class Preparer final : public EvalContext {
                 QString made;
                 if (o.kind == ObjectKind::Text)
                     made = text.hasExpressions() ? evaluated(text, o) : o.text;
+                held.addCharacters(made.size());
                 const Move move = in.moves.empty() ? Move() : in.moves[size_t(i)];
                 items.push_back({first + i, in.top, std::move(made), move.shift, move.grow});
             }
@@ -470,6 +480,7 @@ class Preparer final : public EvalContext {
     std::vector<int> groupStart_;
     bool layingOut_ = false;
     bool pagesAsked_ = false;  // by a text measured while laying out
+    ReportTally tally_;        // what one layout placed: pages, objects, texts it measured
     int pagesHint_ = 1;
 
     int row_ = -1, page_ = 0, from_ = 0, to_ = 0;

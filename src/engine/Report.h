@@ -30,7 +30,8 @@ class Report {
     void setTitle(const QString& title) { title_ = title; }
     const QString& title() const { return title_; }
 
-    // ReportError for a field the data source lacks or a value that is not a number.
+    // ReportError for a field the data source lacks, a value that is not a number, or a report
+    // beyond ReportBounds, named with the template's file.
     PreparedReport prepare();
     // The three actions below open windows: they are defined with the engine's windows.
 

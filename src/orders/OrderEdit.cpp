@@ -16,9 +16,13 @@
 
 namespace {
 
-void drawText(QPainter& p, int x, int top, const QString& text, const QColor& color) {
+// A text from x to the cell's right room, its top 1 pixel below the cell's, elided when longer.
+void drawText(QPainter& p, const TStringGrid& grid, int col, int row, const QRect& rect, int x,
+              const QColor& color) {
     p.setPen(color);
-    p.drawText(QPoint(x, top + 1 + p.fontMetrics().ascent()), text);
+    const QRect room(x, rect.top() + 1, rect.left() + rect.width() - OrderTab::kTextRight - x,
+                     rect.height() - 2);
+    grid.drawText(p, col, row, room, Qt::AlignLeft | Qt::AlignTop, grid.cell(col, row));
 }
 
 }  // namespace
@@ -43,19 +47,19 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     p.fillRect(rect, background);
 
     p.setFont(grid.font());
-    const QString text = grid.cell(col, row);
     if (col >= 1 && row >= 1) {
         const bool edited = col == state.EditCol && row == state.EditRow;
         // The text begins at the cell's middle: Left + (Right - Left + 1) div 2 with Right the
         // first pixel past the cell.
-        drawText(p, rect.left() + (rect.width() + 1) / 2, rect.top(), text,
+        drawText(p, grid, col, row, rect, rect.left() + (rect.width() + 1) / 2,
                  edited ? Qt::red : Qt::black);
     }
+    const int textLeft = rect.left() + OrderTab::kTextLeft;
     if (col == 0) {
-        drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
-        if (row == state.SelRow) drawText(p, rect.left() + 5, rect.top(), text, Qt::red);
+        drawText(p, grid, col, row, rect, textLeft, Qt::black);
+        if (row == state.SelRow) drawText(p, grid, col, row, rect, textLeft, Qt::red);
     }
-    if (row == 0) drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
+    if (row == 0) drawText(p, grid, col, row, rect, textLeft, Qt::black);
 }
 
 void OrderTab::StringGrid1SelectCell(int, int row, bool&) {

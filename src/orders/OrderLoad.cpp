@@ -22,9 +22,10 @@ namespace {
 
 using NameIndex = QHash<QString, QList<int>>;
 
-// Widens a column to the width of the text when that is wider; a column never narrows.
-void growColumn(TStringGrid& grid, int col, const QString& text) {
-    const int width = grid.textWidth(text);
+// Widens a column to the width of the text and the room around it when that is wider; a column
+// never narrows.
+void growColumn(TStringGrid& grid, int col, const QString& text, int room = 0) {
+    const int width = grid.textWidth(text) + room;
     if (width > grid.colWidth(col)) grid.setColWidth(col, width);
 }
 
@@ -52,7 +53,7 @@ NameIndex fillRows(TStringGrid& grid, Dataset& recipients) {
 }
 
 // Columns 2..m+1: the products' trimmed names in the header, each column growing to fit its
-// name. Returns the columns of each name.
+// name with a space as the grid draws it (from kTextLeft in). Returns the columns of each name.
 NameIndex fillColumns(TStringGrid& grid, Dataset& products) {
     grid.setColCount(products.recordCount() + 2);
     NameIndex colsByName;
@@ -61,7 +62,7 @@ NameIndex fillColumns(TStringGrid& grid, Dataset& products) {
     walk(products, [&] {
         const QString text = trimText(name.asText());
         grid.setCell(col, 0, text);
-        growColumn(grid, col, text + u' ');
+        growColumn(grid, col, text + u' ', OrderTab::kTextLeft + OrderTab::kTextRight);
         colsByName[text].append(col++);
     });
     return colsByName;
@@ -130,7 +131,7 @@ bool OrderTab::loadGrid() {
     const bool byRoute = Chbx_marshrut->isChecked();
     std::vector<Value> clients;
     if (byRoute) {
-        clients = storedRouteClients(db.Sqlmarshrut, db.Sqlmagazin.name());
+        clients = storedRouteClients(db.Sqlmarshrut);
         db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 and _ID in (%1) "
                                            "order by FINT")
                                 .arg(parameterMarks(clients.size())),

@@ -25,6 +25,11 @@ class OrderTab : public QObject, public Tab {
   public:
     OrderTab(AppContext& context, QWidget* page);
 
+    // The order grid draws names and headers this far in from the cell's left edge, and leaves
+    // kTextRight pixels (air and the grid line) at its right.
+    static constexpr int kTextLeft = 5;
+    static constexpr int kTextRight = 3;
+
     void layOut(const WindowSize& size) override;
     void applyOption(Option option, bool on) override;
     std::vector<DBGrid*> gridsToFit() const override { return {DBGrid12}; }

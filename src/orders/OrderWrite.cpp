@@ -62,6 +62,10 @@ void OrderTab::SpeedButton2Click() {
             return;
         for (QPushButton* b : {SpeedButton3, SpeedButton18, SpeedButton11}) b->setEnabled(true);
         dialogs().message(QStringLiteral("Записано."));
+        if (!writer.logFailure().isEmpty())
+            dialogs().message(QStringLiteral("Заявки записаны в базу, но журнал %1 записать не "
+                                             "удалось: %2")
+                                  .arg(context_.state.ProgramDir + kLogFile, writer.logFailure()));
         writer.reloadLists(context_.settings.ingredient, staffOn);
     } catch (const std::exception&) {
         dialogs().message(kNotWritten);

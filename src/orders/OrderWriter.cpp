@@ -13,15 +13,33 @@
 #include "data/Trim.h"
 #include "orders/CellText.h"
 #include "orders/OrderCell.h"
+#include "orders/PendingLog.h"
 #include "widgets/TStringGrid.h"
+
+// The order rows that a document lists: their keys, and every column for the orders list.
+struct OrderRows {
+    QString keys;
+    QString all;
+};
 
 namespace {
 
+OrderRows orderRows(const char* where) {
+    const QString rows =
+        QStringLiteral(" from TZAKAZ where %1 order by _ID").arg(QLatin1String(where));
+    return {QStringLiteral("select _ID") + rows, QStringLiteral("select *") + rows};
+}
+const OrderRows kRecipientOrders = orderRows("FMAGAZIN=? and FDATE=? and FSMENA=?");
+const OrderRows kRouteOrders =
+    orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
+
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
-// Of several rows the live one comes first, then the newest: the order the grid load shows.
-const QString kStoredOrder = QStringLiteral(
-    "select * from TZAKAZ where FMAGAZIN=? and FTOVAR=? and FDATE=? and FSMENA=? "
+// Of several rows of one cell or product the live one comes first, then the newest: the order
+// the grid load shows.
+const QString kDayOrders = QStringLiteral(
+    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL from TZAKAZ where FDATE=? and FSMENA=? "
     "order by FUD=1, _ID desc");
+const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
 const QString kPrice =
     QStringLiteral("select * from TRASCEN where FTOVAR=? order by FUD=1, _ID desc");
 const QString kUpdateOrder = QStringLiteral(
@@ -35,11 +53,6 @@ const QString kInsertWork =
     QStringLiteral("insert into TRABOTA (FRAB, FDATE, FSMENA, FKTU) values (?,?,?,?)");
 const QString kDocuments = QStringLiteral(
     "select * from Tdocument where fclient=? and fdate=? and fsmena=? and ftransport=?");
-const QString kRecipientOrders =
-    QStringLiteral("select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? order by _ID");
-const QString kRouteOrders = QStringLiteral(
-    "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? "
-    "and fmarshrut=? order by _ID");
 const QString kInsertDocument = QStringLiteral(
     "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, fmarshrut) "
     "values (?,?,?,?,?,?)");
@@ -69,24 +82,6 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
     return rows;
 }
 
-// The database's own reason for a failure, in the operator's words.
-QString databaseCause(const DatabaseError& e) {
-    switch (e.kind()) {
-        case DatabaseError::Kind::Locked:
-            return QStringLiteral("База данных занята другой программой");
-        case DatabaseError::Kind::Full:
-            return QStringLiteral("Диск заполнен: базе данных не хватает места");
-        case DatabaseError::Kind::ReadOnly:
-            return QStringLiteral("База данных открыта только для чтения");
-        case DatabaseError::Kind::Disk:
-            return QStringLiteral("Ошибка чтения или записи диска");
-        case DatabaseError::Kind::Refused:
-        case DatabaseError::Kind::Other:
-            break;
-    }
-    return QStringLiteral("Ошибка базы данных");
-}
-
 // The line that tells the operator why the write stopped.
 QString causeOf(const std::exception& e) {
     if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))
@@ -99,7 +94,9 @@ QString causeOf(const std::exception& e) {
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
-    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
+    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {
+    keyRows_.setFileName(db_.Sqlexe.fileName());
+}
 
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;
@@ -127,26 +124,33 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
 
     const ControlsDisabled quiet(db_.all());
     logLines_.clear();
+    PendingLog pending(db_.Sqlexe, logFile_);
     try {
+        logFailure_ = pending.recover();
         db_.Sqlexe.execSql(kBegin);
     } catch (const std::exception& e) {
         throw Failure(causeOf(e), true);  // nothing began: nothing to undo or log
     }
     try {
+        pending.mark();
         writeAll(grid, recipients, products, workers, rowDone);
+        pending.prepare(logLines_);
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
         rollback(cause);
+        pending.discard();
         throw Failure(cause, true);
     }
-    WriteLog(logFile_, logLines_);
+    if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);
 }
 
 void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
                            const std::vector<Entry>& products, const std::vector<Worker>& workers,
                            const RowDone& rowDone) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
+    readStoredOrders();
+    readPrices();
     const int rows = int(recipients.size());
     for (int i = 0; i < rows; ++i) {
         db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
@@ -166,12 +170,17 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
         }
         if (rowDone) rowDone(i + 1, rows);
     }
+    // The prices list holds the price rows of the product looked up last, as after a look-up of
+    // each cell's own.
+    if (lastPriced_) db_.SqlRASCEN.query(kPrice, {*lastPriced_});
     for (const Worker& worker : workers)
         db_.Sqlexe.execSql(kInsertWork, {worker.key, date_, shift_, worker.ktu});
     for (const Entry& recipient : recipients) {
         db_.Sqlmagazin.moveTo(recipient.row);
         writeDocument(recipient);
     }
+    // The orders list holds the rows of the last document, as after a query of each one's own.
+    if (lastRows_) db_.SqlZAKAZ.query(lastRows_->all, lastParams_);
 }
 
 void OrderWriter::reloadLists(bool ingredientOn, bool staffOn) {
@@ -268,17 +277,17 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
     const std::optional<Decimal> number = quantityNumber(quantity);
     if (!number) throw CellFault{QStringLiteral("не количество")};
 
-    Dataset& stored = db_.SqlZAKAZ;
-    stored.query(kStoredOrder, {recipient.key, product.key, date_, shift_});
+    const auto found = storedOrders_.find({recipient.key, product.key});
+    const StoredOrder* stored = found == storedOrders_.end() ? nullptr : &*found;
     const Decimal unitPrice = price(product);
-    const bool update = stored.recordCount() > 0;
-    // An emptied cell cancels a stored order; without one there is nothing to cancel.
-    if (!update && (emptied || trimText(quantity).isEmpty())) return;
+    // An emptied cell cancels a live stored order; a deleted one stays as it is, and without one
+    // there is nothing to cancel. A cell of returns alone has no order to insert.
+    if (emptied ? !stored || stored->deleted : !stored && trimText(quantity).isEmpty()) return;
+    const bool update = stored != nullptr;
 
     // An order whose quantity changed is invoiced again.
     QString invoice = QStringLiteral("0");
-    if (update && quantity == quantityText(stored.field(QStringLiteral("FKOLVO")).value()))
-        invoice = trimText(stored.field(QStringLiteral("FNAKL")).asText());
+    if (update && quantity == quantityText(stored->quantity)) invoice = trimText(stored->invoice);
     Decimal sum;
     try {
         sum = unitPrice.mulTruncated(*number);
@@ -301,7 +310,7 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
                               sum,
                               returnsValue(returns)};
     const QString& sql = update ? kUpdateOrder : kInsertOrder;
-    params.emplace_back(update ? stored.field(QStringLiteral("_ID")).asInteger() : routeKey());
+    params.emplace_back(update ? stored->key : routeKey());
     try {
         db_.Sqlexe.execSql(sql, params);
     } catch (const DatabaseError& e) {
@@ -309,14 +318,63 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
         if (e.kind() != DatabaseError::Kind::Refused) throw;
         throw CellFault{QStringLiteral("число вне допустимого диапазона")};
     }
+    const qint64 key = update ? stored->key : db_.Sqlexe.lastInsertId();
+    storedOrders_.insert({recipient.key, product.key}, {key, false, *number, invoice});
     log(sql, params);
 }
 
-Decimal OrderWriter::price(const Entry& product) {
+// The day's stored orders, the first of each cell's rows kept.
+void OrderWriter::readStoredOrders() {
+    Dataset orders(QStringLiteral("storedOrders"));
+    orders.setFileName(db_.Sqlexe.fileName());
+    // The kinds the orders list reads these columns as.
+    orders.declareFields({{QStringLiteral("_ID"), FieldKind::Integer},
+                          {QStringLiteral("FMAGAZIN"), FieldKind::Integer},
+                          {QStringLiteral("FTOVAR"), FieldKind::Integer},
+                          {QStringLiteral("FUD"), FieldKind::Integer},
+                          {QStringLiteral("FKOLVO"), FieldKind::Decimal},
+                          {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
+    orders.query(kDayOrders, {date_, shift_});
+    storedOrders_.clear();
+    storedOrders_.reserve(orders.recordCount());
+    for (int row = 0; row < orders.recordCount(); ++row) {
+        // Keys that are no integers match no cell's look-up.
+        const qint64* key = orders.value(row, 0).integer();
+        const qint64* recipient = orders.value(row, 1).integer();
+        const qint64* product = orders.value(row, 2).integer();
+        if (!key || !recipient || !product || storedOrders_.contains({*recipient, *product}))
+            continue;
+        const qint64* mark = orders.value(row, 3).integer();
+        storedOrders_.insert(
+            {*recipient, *product},
+            {*key, mark && *mark == 1, orders.value(row, 4), valueText(orders.value(row, 5))});
+    }
+}
+
+// Where each product's first price row stands; its price is read when a cell asks for it.
+void OrderWriter::readPrices() {
     Dataset& prices = db_.SqlRASCEN;
-    prices.query(kPrice, {product.key});
-    if (prices.recordCount() == 0) return {};
-    return prices.field(QStringLiteral("FCENAR")).asDecimal();  // an empty price reads as 0
+    prices.query(kPrices);
+    const int product = prices.fieldIndex(QStringLiteral("FTOVAR"));
+    priceRows_.clear();
+    prices_.clear();
+    lastPriced_.reset();
+    for (int row = 0; row < prices.recordCount(); ++row)
+        if (const qint64* p = prices.value(row, product).integer(); p && !priceRows_.contains(*p))
+            priceRows_.insert(*p, row);
+}
+
+Decimal OrderWriter::price(const Entry& product) {
+    lastPriced_ = product.key;
+    if (const auto known = prices_.constFind(product.key); known != prices_.cend()) return *known;
+    Decimal price;  // 0 without a price row
+    if (const int row = priceRows_.value(product.key, -1); row >= 0) {
+        Dataset& prices = db_.SqlRASCEN;
+        prices.moveTo(row);
+        price = prices.field(QStringLiteral("FCENAR")).asDecimal();  // an empty price reads as 0
+    }
+    prices_.insert(product.key, price);
+    return price;
 }
 
 void OrderWriter::writeDocument(const Entry& recipient) {
@@ -336,13 +394,14 @@ void OrderWriter::writeDocument(const Entry& recipient) {
     }
 }
 
-// The keys of the order rows a query selects, joined by commas.
-QString OrderWriter::orderKeys(const QString& sql, std::vector<Value> params) {
-    Dataset& orders = db_.SqlZAKAZ;
-    orders.query(sql, std::move(params));
+// The keys of the order rows, joined by commas.
+QString OrderWriter::orderKeys(const OrderRows& rows, std::vector<Value> params) {
+    keyRows_.query(rows.keys, params);
+    lastRows_ = &rows;
+    lastParams_ = std::move(params);
     QStringList keys;
-    for (int row = 0; row < orders.recordCount(); ++row)
-        keys << QString::number(*keyAt(orders, row));
+    for (int row = 0; row < keyRows_.recordCount(); ++row)
+        keys << valueText(keyRows_.value(row, 0));
     return keys.join(QLatin1Char(','));
 }
 
@@ -353,7 +412,8 @@ qint64 OrderWriter::routeKey() const {
 }
 
 void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
-    logLines_.push_back({stamp(), Dataset::expandSql(sql, params)});
+    Dataset::expandSql(sql, params, statement_);
+    appendLogLine(logLines_, stamp(), statement_);
 }
 
 QString OrderWriter::stamp() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,17 +10,18 @@
 #include <vector>
 
 #include "context/Log.h"
-#include "data/Value.h"
+#include "data/Dataset.h"
 
-class Dataset;
 struct Datasets;
+struct OrderRows;
 class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
-// The statements run as one transaction, committed at the end, and their log lines are written
-// once it has committed; a failure rolls all of them back, logs that with its cause, and throws
-// Failure.
+// The statements run as one transaction, committed at the end, and their log lines are appended
+// right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
+// and throws Failure. The day's stored orders and the prices are read once, inside the
+// transaction, and each cell looks its own up among them.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -58,6 +60,9 @@ class OrderWriter {
                const RowDone& rowDone = {});
     // Reads again the lists that the write leaves stale.
     void reloadLists(bool ingredientOn, bool staffOn);
+    // After a write: why its log lines (or those of an earlier write killed after its commit)
+    // are not in the log, empty when they are.
+    const QString& logFailure() const { return logFailure_; }
 
   private:
     // A recipient or product of the lists, with the row that holds it.
@@ -70,6 +75,15 @@ class OrderWriter {
         qint64 key;
         Value ktu;
     };
+    // The stored order that a cell updates: of several rows of one recipient, product, date and
+    // shift the live one comes first, then the newest (the order the grid load shows).
+    struct StoredOrder {
+        qint64 key;
+        bool deleted;
+        Value quantity;
+        QString invoice;
+    };
+    using Cell = std::pair<qint64, qint64>;  // recipient and product keys
 
     // How causes name an entry of a list: its place in the grid and the list's name.
     struct Kind {
@@ -99,9 +113,11 @@ class OrderWriter {
     };
     // Throws CellFault for a text that gives no quantity or a number out of range.
     void writeCell(const Entry& recipient, const Entry& product, const QString& text);
+    void readStoredOrders();
+    void readPrices();
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
-    QString orderKeys(const QString& sql, std::vector<Value> params);
+    QString orderKeys(const OrderRows& rows, std::vector<Value> params);
     qint64 routeKey() const;
     void log(const QString& sql, const std::vector<Value>& params);
     // The log stamp of the moment; the local time is looked up only when the minute changes.
@@ -116,5 +132,14 @@ class OrderWriter {
     QString transportName_;
     qint64 stampMinute_ = -1;
     QString stamp_;
-    std::vector<LogLine> logLines_;  // of the statements run, written once they are committed
+    QByteArray logLines_;  // of the statements run, written once they are committed
+    QString statement_;    // the text of the last one
+    QString logFailure_;
+    QHash<Cell, StoredOrder> storedOrders_;         // the day's, kept as the write changes them
+    QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
+    QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
+    std::optional<qint64> lastPriced_;              // the product whose price was looked up last
+    Dataset keyRows_{QStringLiteral("orderKeys")};  // the order rows a document lists
+    const OrderRows* lastRows_ = nullptr;           // those of the last document, and their values
+    std::vector<Value> lastParams_;
 };

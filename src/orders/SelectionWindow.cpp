@@ -16,6 +16,7 @@
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EscapeKey.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
@@ -63,6 +64,7 @@ Tf_podbor::Tf_podbor(AppContext& context, TStringGrid& orderGrid)
 
     on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     on(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    new EscapeKey(this, [this] { BitBtn1Click(); });
     on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     FormCreate();
 }

@@ -13,7 +13,8 @@ class AppContext;
 class TStringGrid;
 
 // The selection window: finds an earlier order of the order grid's current recipient for a date
-// and shift, and copies its quantities into the grid's current row.
+// and shift, and copies its quantities into the grid's current row. Esc hides it as its close
+// button does.
 class Tf_podbor : public QWidget {
     Q_OBJECT
   public:

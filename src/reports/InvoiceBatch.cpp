@@ -127,20 +127,23 @@ void Tf_print_n::SpeedButton11Click() {
     context_.state.InvoiceNumber = 0;
     const BatchInputs in = readInputs(context_);
     queryRecipients(db.Sqlmagazin, in, "FINT");
+    // Every marked item is looked up before anything prints, so that the notice names all
+    // that are missing, whether the batch stops or not.
     QStringList notFound;
+    std::vector<std::pair<QString, Value>> marked;  // item and recipient id
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        if (!CheckListBox1->checked(i)) continue;
+        const QString item = CheckListBox1->itemText(i);
+        if (locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item))
+            marked.emplace_back(item, db.Sqlmagazin.field(QStringLiteral("_ID")).value());
+        else
+            notFound << QStringLiteral("«%1»").arg(item);
+    }
     // False when a failure stopped the batch at a recipient.
     const auto printMarked = [&] {
-        const int count = CheckListBox1->count();
-        for (int i = 0; i < count; ++i) {
-            if (!CheckListBox1->checked(i)) continue;
-            const QString item = CheckListBox1->itemText(i);
-            if (!locateName(db.Sqlmagazin, QStringLiteral("FDESCR"), item)) {
-                notFound << QStringLiteral("«%1»").arg(item);
-                continue;
-            }
+        for (const auto& [item, recipient] : marked) {
             try {
-                printInvoice(
-                    recipientParams(db.Sqlmagazin.field(QStringLiteral("_ID")).value(), in));
+                printInvoice(recipientParams(recipient, in));
             } catch (const std::exception& e) {
                 // Its lines were read with the number the failure took back.
                 db.SqlZAKAZ.close();

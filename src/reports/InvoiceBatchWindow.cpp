@@ -15,6 +15,7 @@
 #include "widgets/AccessibleNames.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
+#include "widgets/EscapeKey.h"
 #include "widgets/EventGuard.h"
 
 Tf_print_n::Tf_print_n(AppContext& context) : QWidget(nullptr, Qt::Tool), context_(context) {
@@ -65,6 +66,7 @@ Tf_print_n::Tf_print_n(AppContext& context) : QWidget(nullptr, Qt::Tool), contex
 
     setAccessibleNames({{CheckListBox1, "Получатели накладных"}, {SpinEdit1, "Число копий"}});
 
+    new EscapeKey(this, [this] { BitBtn1Click(); });
     on(SpeedButton11, &QPushButton::clicked, this, [this] { SpeedButton11Click(); });
     on(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     on(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });

@@ -16,7 +16,7 @@ class AppContext;
 
 // The invoice batch window "Печать накладных": lists the recipients of the order tab's date,
 // shift and transport, numbers the marked ones' orders and prints their invoices. Created hidden
-// at start-up; modeless.
+// at start-up; modeless. Esc hides it as "Закрыть" does.
 class Tf_print_n : public QWidget {
     Q_OBJECT
   public:

@@ -46,7 +46,15 @@ QHash<qint64, Decimal> payRates(Dataset& prices) {
     return rates;
 }
 
-PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last) {
+// A worker's name, or the id of one no longer among the live workers.
+QString workerName(const std::vector<WorkerPay>& workers, qint64 id) {
+    for (const WorkerPay& w : workers)
+        if (w.id == id) return QStringLiteral("«%1»").arg(w.name);
+    return QStringLiteral("№%1").arg(id);
+}
+
+PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last,
+                     const std::vector<WorkerPay>& workers) {
     PeriodPay period;
     const QHash<qint64, Decimal> rates = payRates(db.SqlRASCEN);
 
@@ -65,6 +73,7 @@ PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last) {
         Decimal& pool = period.pool[orderDate.asText()];
         pool = pool + each.mulTruncated(Decimal::fromInt(count.asInteger()));
     });
+    orders.close();  // the pools are all the pay needs of the grouped orders
 
     Dataset& work = db.SqlRABOTA;
     work.query(QStringLiteral("select * from TRABOTA where FDATE between ? and ?"), {first, last});
@@ -73,10 +82,16 @@ PeriodPay readPeriod(Datasets& db, const QString& first, const QString& last) {
     const Field ktu = work.field(QStringLiteral("FKTU"));
     walk(work, [&] {
         const QString date = workDate.asText();
+        const Decimal value = ktu.asDecimal();
+        if (value < Decimal())
+            throw KtuPayRefused(
+                QStringLiteral("Зарплата не рассчитана: КТУ работника %1 на %2 меньше нуля (%3). "
+                               "Исправьте КТУ в записях о работе за эту дату.")
+                    .arg(workerName(workers, worker.asInteger()), date, value.toPlainString()));
         Decimal& dateSum = period.dateKtu[date];
-        dateSum = dateSum + ktu.asDecimal();
+        dateSum = dateSum + value;
         Decimal& own = period.workerKtu[{date, worker.asInteger()}];
-        own = own + ktu.asDecimal();
+        own = own + value;
     });
     return period;
 }
@@ -106,7 +121,8 @@ KtuPay computeKtuPay(Datasets& db, const QDate& first, const QDate& last) {
     for (qint64 d = 0; d < days; ++d) result.dates.push_back(first.addDays(d));
     result.workers = liveWorkers(db.Sqlschtat);
 
-    const PeriodPay period = readPeriod(db, databaseDate(first), databaseDate(last));
+    const PeriodPay period =
+        readPeriod(db, databaseDate(first), databaseDate(last), result.workers);
     for (const QDate& day : result.dates) {
         const QString date = databaseDate(day);
         const Decimal pool = period.pool.value(date);
@@ -147,26 +163,30 @@ void showKtuPay(const KtuPay& pay, TStringGrid& payGrid, TStringGrid& totals) {
     totals.widenToTexts();
 }
 
-// A database failure ends the calculation silently, a figure out of range with a message; either
-// leaves both grids empty.
+// A database failure ends the calculation silently, a refused period or figure with a message;
+// each leaves both grids empty.
 void ReportsTab::SpeedButton9Click() {
     if (!context_.state.LoggedIn) return;
     const QDate first = DateEdit7->date();
     const QDate last = DateEdit8->date();
-    if (last >= first.addYears(kPayYears)) {
-        dialogs().message(
-            QStringLiteral("Зарплата рассчитывается за период не длиннее %1 лет.").arg(kPayYears));
-        return;
-    }
     const auto clear = [this] {
         StringGrid3->clearCells();
         StringGrid4->clearCells();
     };
+    if (last >= first.addYears(kPayYears)) {
+        clear();
+        dialogs().message(
+            QStringLiteral("Зарплата рассчитывается за период не длиннее %1 лет.").arg(kPayYears));
+        return;
+    }
     try {
         showKtuPay(computeKtuPay(context_.db, first, last), *StringGrid3, *StringGrid4);
     } catch (const DatabaseError& e) {
         qWarning("pay report failed: %s", e.what());
         clear();
+    } catch (const KtuPayRefused& e) {
+        clear();
+        dialogs().message(QString::fromStdString(e.what()));
     } catch (const std::exception&) {
         clear();
         dialogs().message(
@@ -180,7 +200,6 @@ void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect&
     context_.state.RouteGridDrawing = 0;
     p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
     p.setPen(Qt::black);
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(rect.adjusted(kPayTextLeft, 1, 0, 0),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StringGrid3->cell(col, row));
+    StringGrid3->drawText(p, col, row, rect.adjusted(kPayTextLeft, 1, -1, -1),
+                          Qt::AlignLeft | Qt::AlignTop, StringGrid3->cell(col, row));
 }

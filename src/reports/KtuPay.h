@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "data/Decimal.h"
@@ -31,6 +32,12 @@ struct KtuPay {
     std::vector<WorkerPay> workers;
 };
 
+// A period whose pay cannot be shared out; the text names the cause for the operator.
+class KtuPayRefused : public std::runtime_error {
+  public:
+    explicit KtuPayRefused(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
 // Pay by KTU for the dates from `first` to `last` (none when `last` is before `first`).
 //
 // On each date the pool is the sum over the date's live orders, every shift, of quantity times
@@ -40,8 +47,10 @@ struct KtuPay {
 // K is 0), held in kopecks as it is shown. A worker's total is the sum of the worker's pay.
 //
 // Reads the live workers, the period's prices, orders and work records, through the datasets
-// Sqlschtat (left with all live workers), SqlRASCEN (all live prices), Sqlzakaz3 and SqlRABOTA.
-// A figure beyond the decimal's range fails with std::overflow_error or std::out_of_range.
+// Sqlschtat (left with all live workers), SqlRASCEN (all live prices), Sqlzakaz3 (closed once
+// the pools are summed: a year's grouped orders are many) and SqlRABOTA.
+// A work record with a KTU below zero fails with KtuPayRefused naming the worker and the date; a
+// figure beyond the decimal's range fails with std::overflow_error or std::out_of_range.
 KtuPay computeKtuPay(Datasets& db, const QDate& first, const QDate& last);
 
 // The pay grid gets a column per date (header "YYYY-MM-DD" from column 2 on) and a row per

@@ -53,7 +53,7 @@ void Printing::frReport1GetValue(const QString& name, Value& value) const {
 
 void Printing::loadPaper(Report& report, size_t paper, int invoiceNumber) const {
     report.loadFromFile(context_.settings.templates[paper]);
-    QString title = QString::fromUtf8(kTemplates[paper].caption);
+    QString title = QString::fromUtf8(kTemplates[paper].title);
     if (invoiceNumber) title += QStringLiteral(" № %1").arg(invoiceNumber);
     if (const QString date = databaseDate(context_.day.loadedDate); !date.isEmpty())
         title += QLatin1Char(' ') + date;

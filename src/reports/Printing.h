@@ -21,9 +21,9 @@ class Printing {
     void frReport1GetValue(const QString& name, Value& value) const;
 
     // Loads a paper's template (kTemplates order) from its path box on the settings tab and
-    // titles the report with the paper, the invoice number when one is given and the loaded
-    // grid's date: "Маршрутный лист 2026-12-10", "Накладная № 57 2026-12-10". The preview's
-    // window and the files it saves are named so.
+    // titles the report with the paper's own name (its heading), the invoice number when one is
+    // given and the loaded grid's date: "Маршрутный лист 2026-12-10", "Накладная № 57 2026-12-10".
+    // The preview's window and the files it saves are named so.
     void loadPaper(Report& report, size_t paper, int invoiceNumber = 0) const;
 
     void SpeedButton3Click();   // "Лист": transport summary, then route sheet

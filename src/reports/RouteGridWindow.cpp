@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 #include "context/WindowState.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/Controls.h"
+#include "widgets/EscapeKey.h"
 #include "widgets/EventGuard.h"
 #include "widgets/TStringGrid.h"
 
@@ -63,6 +63,7 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     StringGrid1->onDrawCell = [this](QPainter&, int c, int r, const QRect&) {
         runGuarded([&] { StringGrid1DrawCell(c, r); });
     };
+    new EscapeKey(this, [this] { close(); });
     on(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
     on(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(StringGrid1)})
@@ -117,14 +118,6 @@ void TForm2::SpeedButton1Click() {
 void TForm2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setBounds(Image1, 0, 0, width(), height());
-}
-
-// Esc that no cell edit took closes the window.
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 // A left click anywhere on the grid copies the window.

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <stdexcept>
@@ -82,7 +84,7 @@ class DBGrid::Model : public QAbstractTableModel {
         if (resolveFields() != fields_) return false;
         const int rows = ds ? ds->recordCount() : 0;
         if (rows > rows_) {
-            rowsRead();
+            rowsRead(rows_, rows - rows_);
         } else if (rows < rows_) {
             beginRemoveRows({}, rows, rows_ - 1);
             rows_ = rows;
@@ -92,13 +94,16 @@ class DBGrid::Model : public QAbstractTableModel {
         return true;
     }
 
-    // Shows the rows the dataset holds after those shown.
-    void rowsRead() {
-        const int rows = ds ? ds->recordCount() : 0;
-        if (rows <= rows_) return;
-        beginInsertRows({}, rows_, rows - 1);
-        rows_ = rows;
+    void rowsRead(int row, int count) {
+        beginInsertRows({}, row, row + count - 1);
+        rows_ += count;
         endInsertRows();
+    }
+
+    void rowsDropped(int row, int count) {
+        beginRemoveRows({}, row, row + count - 1);
+        rows_ -= count;
+        endRemoveRows();
     }
 
     // A paged query reads on as the view reaches its last row.
@@ -256,9 +261,12 @@ void DBGrid::setDataset(Dataset* dataset) {
     rebuild();
     if (dataset) {
         connect(dataset, &Dataset::reopened, this, &DBGrid::reopened);
-        connect(dataset, &Dataset::currentChanged, this, &DBGrid::showCurrent);
+        connect(dataset, &Dataset::currentChanged, this, [this] { showCurrent(); });
         connect(dataset, &Dataset::recordChanged, model_, &Model::rowChanged);
-        connect(dataset, &Dataset::rowsRead, model_, &Model::rowsRead);
+        connect(dataset, &Dataset::rowsRead, this,
+                [this](int row, int count) { followRows(row, count); });
+        connect(dataset, &Dataset::rowsDropped, this,
+                [this](int row, int count) { followRows(row, -count); });
         // The view's own current-row moves while rows come and go are not the operator's.
         connect(dataset, &Dataset::rowInserted, this, [this](int row) {
             QScopedValueRollback guard(syncing_, true);
@@ -367,8 +375,26 @@ void DBGrid::rebuild() {
         header->resizeSection(i, widths[size_t(i)]);
 }
 
+// Rows a paged dataset read (a positive change) or dropped at the row. Rows that come or go
+// above those in view move the view with them, so that it goes on showing the same rows; the
+// dataset's current row is selected where it now stands without scrolling to it.
+void DBGrid::followRows(int row, int change) {
+    QScopedValueRollback guard(syncing_, true);
+    if (change > 0)
+        model_->rowsRead(row, change);
+    else
+        model_->rowsDropped(row, -change);
+    if (row == 0) {
+        updateGeometries();
+        const int step =
+            verticalScrollMode() == ScrollPerItem ? 1 : verticalHeader()->defaultSectionSize();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + change * step);
+    }
+    if (dataset_ && currentIndex().row() != dataset_->recNo()) showCurrent(false);
+}
+
 // An editor still open when the dataset moves on is closed, not committed to the new row.
-void DBGrid::showCurrent() {
+void DBGrid::showCurrent(bool scroll) {
     const int row = dataset_ ? dataset_->recNo() : -1;
     if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0) return;
     QScopedValueRollback guard(syncing_, true);
@@ -376,9 +402,18 @@ void DBGrid::showCurrent() {
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     const int col = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex index = model_->index(row, col);
+    setAutoScroll(scroll);
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(index);
+    setAutoScroll(true);
+    if (scroll) scrollTo(index);
+}
+
+// At the top of what it shows, the grid reads the rows before them.
+void DBGrid::verticalScrollbarValueChanged(int value) {
+    QTableView::verticalScrollbarValueChanged(value);
+    if (dataset_ && value == verticalScrollBar()->minimum() && dataset_->canFetchBefore())
+        runGuarded([&] { dataset_->fetchBefore(); });
 }
 
 QWidget* DBGrid::openEditor() const {
@@ -396,7 +431,20 @@ bool DBGrid::event(QEvent* event) {
         }
         return true;
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();  // the focus frame
     return QTableView::event(event);
+}
+
+// The grid holding the focus shows it as a frame in the highlight colour round its cells,
+// whatever the style draws for the current row.
+void DBGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrame));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
 void DBGrid::contextMenuEvent(QContextMenuEvent* event) {

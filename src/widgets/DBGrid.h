@@ -24,7 +24,7 @@ struct GridColumn {
 // editingDone comes when the focus leaves the grid, on Enter, when a cell edit is committed and
 // when a button that takes no focus is clicked while the grid holds the focus. Tab and Shift+Tab
 // move the focus to the next and previous control unless a cell is being edited; they never move
-// the current row.
+// the current row. While it holds the focus a frame in the highlight colour runs round its cells.
 class DBGrid : public QTableView {
     Q_OBJECT
   public:
@@ -45,6 +45,8 @@ class DBGrid : public QTableView {
     // the widest text columns give up width (none below its title) so that the numbers and the
     // other texts stay in view.
     void autoSizeColumns();
+    static constexpr int kFocusFrame = 2;  // pixels of the frame that shows the focus
+
   signals:
     void cellClicked();                       // a data cell was clicked, its row made current
     void titleClicked(const QString& field);  // a column title was clicked
@@ -52,16 +54,19 @@ class DBGrid : public QTableView {
 
   protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void verticalScrollbarValueChanged(int value) override;
 
   private:
     void reopened();
     void updateEditTriggers();
     QWidget* openEditor() const;
     void rebuild();
-    void showCurrent();
+    void showCurrent(bool scroll = true);
+    void followRows(int row, int change);
     void fitTextsToRoom();
 
     Dataset* dataset_ = nullptr;

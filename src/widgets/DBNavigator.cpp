@@ -38,7 +38,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         b->setObjectName(QString::fromLatin1(kFaces[i].name));
         b->setText(QString::fromUtf16(kFaces[i].glyph));
         b->setAccessibleName(QString::fromUtf16(kFaces[i].spoken));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);  // reached by Tab, pressed by Space; a click leaves it
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         row->addWidget(b);
         buttons_[size_t(i)] = b;

@@ -7,11 +7,12 @@
 class QToolButton;
 class Dataset;
 
-// Record navigator: a row of buttons that take no focus. A click first ends the editing of the
-// control that holds the focus, then performs the button's own action on the dataset, then
-// emits clicked. Buttons are enabled by the dataset's state: none while it is closed; Cancel
-// and Post only while it edits or inserts; Edit only while it does not; the others while open.
-// Each button shows a glyph and is named by what it does ("Первая запись", "Изменить").
+// Record navigator: a row of buttons that Tab reaches and Space presses; a mouse click leaves the
+// focus where it is. A press first ends the editing of the control that holds the focus, then
+// performs the button's own action on the dataset, then emits clicked. Buttons are enabled by the
+// dataset's state: none while it is closed; Cancel and Post only while it edits or inserts; Edit
+// only while it does not; the others while open. Each button shows a glyph and is named by what it
+// does ("Первая запись", "Изменить").
 class DBNavigator : public QWidget {
     Q_OBJECT
   public:

@@ -1,14 +1,18 @@
 #include "widgets/TStringGrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <stdexcept>
 
+#include "widgets/GridAccessible.h"
 #include "widgets/TextFilter.h"
 
 namespace {
@@ -40,6 +44,14 @@ int spanAt(const std::vector<int>& edges, int pos) {
     return int(std::upper_bound(edges.begin(), edges.end(), pos) - edges.begin()) - 1;
 }
 
+// The smallest scroll position from `pos` on that puts a row's (column's) edge right at the end
+// of the fixed ones: no scrolled row then lies half under the fixed rows.
+int alignedScroll(const std::vector<int>& edges, int fixed, int pos) {
+    const int base = edges[size_t(fixed)];
+    const auto edge = std::lower_bound(edges.begin() + fixed, edges.end(), base + pos);
+    return edge == edges.end() ? pos : *edge - base;
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent)
@@ -47,6 +59,8 @@ TStringGrid::TStringGrid(QWidget* parent)
       cells_(1),
       colWidths_(1, defaultColWidth_),
       rowHeights_(1, defaultRowHeight_) {
+    static const bool accessible = (QAccessible::installFactory(&GridAccessible::create), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     updateScrollBars();
@@ -82,13 +96,22 @@ void TStringGrid::setRowCount(int n) {
 void TStringGrid::setFixedCols(int n) {
     fixedCols_ = std::clamp(n, 0, cols_);
     col_ = std::clamp(col_, fixedCols_, std::max(fixedCols_, cols_ - 1));
-    sizesChanged();
+    shapeChanged();
 }
 
 void TStringGrid::setFixedRows(int n) {
     fixedRows_ = std::clamp(n, 0, rows_);
     row_ = std::clamp(row_, fixedRows_, std::max(fixedRows_, rows_ - 1));
+    shapeChanged();
+}
+
+// Rows, columns or fixed ones changed: a screen reader reads the table anew.
+void TStringGrid::shapeChanged() {
+    elided_.clear();
     sizesChanged();
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
 }
 
 QString TStringGrid::cell(int col, int row) const {
@@ -200,13 +223,16 @@ void TStringGrid::updateScrollBars() {
     const std::vector<int>& ce = colEdges();
     const std::vector<int>& re = rowEdges();
     const QSize view = viewport()->size();
-    auto set = [](QScrollBar* bar, int total, int fixed, int visible, int step) {
-        bar->setRange(0, std::max(0, total - visible));
-        bar->setPageStep(std::max(1, visible - fixed));
+    // The end of the range shows the last row (column) whole with the first one below the
+    // fixed ones whole too.
+    auto set = [](QScrollBar* bar, const std::vector<int>& edges, int fixed, int visible,
+                  int step) {
+        bar->setRange(0, alignedScroll(edges, fixed, std::max(0, edges.back() - visible)));
+        bar->setPageStep(std::max(1, visible - edges[size_t(fixed)]));
         bar->setSingleStep(std::max(1, step));
     };
-    set(horizontalScrollBar(), ce.back(), ce[size_t(fixedCols_)], view.width(), defaultColWidth_);
-    set(verticalScrollBar(), re.back(), re[size_t(fixedRows_)], view.height(), defaultRowHeight_);
+    set(horizontalScrollBar(), ce, fixedCols_, view.width(), defaultColWidth_);
+    set(verticalScrollBar(), re, fixedRows_, view.height(), defaultRowHeight_);
 }
 
 QRect TStringGrid::cellRect(int col, int row) const {
@@ -235,7 +261,8 @@ void TStringGrid::ensureVisible(int col, int row) {
     auto reveal = [](QScrollBar* bar, const std::vector<int>& edges, int i, int fixed, int view) {
         if (i < fixed) return;
         int v = bar->value();
-        if (edges[size_t(i) + 1] - v > view) v = edges[size_t(i) + 1] - view;
+        if (edges[size_t(i) + 1] - v > view)
+            v = alignedScroll(edges, fixed, edges[size_t(i) + 1] - view);
         if (edges[size_t(i)] - v < edges[size_t(fixed)])
             v = edges[size_t(i)] - edges[size_t(fixed)];
         bar->setValue(v);
@@ -372,12 +399,27 @@ bool TStringGrid::isRouteText(int row) const {
 
 void TStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                                const QString& text) {
-    if (isRouteText(row)) return drawRouteText(p, col, rect, text);
+    if (isRouteText(row)) return drawRouteText(p, col, row, rect, text);
+    drawText(p, col, row, rect.adjusted(2, 0, -3, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void TStringGrid::drawText(QPainter& p, int col, int row, const QRect& room, Qt::Alignment align,
+                           const QString& text) const {
+    const QFontMetrics fm(p.font());
+    const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(room.width(), 0));
+    const qint64 at = qint64(row) * cols_ + col;
+    if (shown == text)
+        elided_.erase(at);
+    else
+        elided_.insert(at);
     p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               text);
+    p.setClipRect(room, Qt::IntersectClip);
+    p.drawText(room, int(align) | Qt::TextSingleLine, shown);
     p.restore();
+}
+
+bool TStringGrid::isElided(int col, int row) const {
+    return elided_.count(qint64(row) * cols_ + col) > 0;
 }
 
 // Header and totals texts of the route grid: upward and centred in the cell from column 1 on,
@@ -385,11 +427,17 @@ void TStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
 // y = bottom - (H - TW) / 2. A longer text than its cell holds is elided: a rotated one to the
 // cell's height less 2 pixels at either end; a horizontal one to the width less 2 pixels at
 // either end and to what leaves a line's height below it (the start moves down as TW grows).
-void TStringGrid::drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full) {
+void TStringGrid::drawRouteText(QPainter& p, int col, int row, const QRect& rect,
+                                const QString& full) {
     const QFontMetrics fm(p.font());
     const int room =
         col >= 1 ? rect.height() - 4 : std::min(rect.width() - 4, rect.height() - 2 * fm.height());
     const QString text = fm.elidedText(full, Qt::ElideRight, std::max(room, 0));
+    const qint64 at = qint64(row) * cols_ + col;
+    if (text == full)
+        elided_.erase(at);
+    else
+        elided_.insert(at);
     const int tw = fm.horizontalAdvance(text);
     const int bottom = rect.top() + rect.height();
     const int y = bottom - (rect.height() - tw) / 2;
@@ -422,6 +470,11 @@ bool TStringGrid::moveCurrent(int col, int row) {
         col_ = col;
         row_ = row;
         viewport()->update();
+        if (hasFocus() && QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            event.setChild(row * cols_ + col);
+            QAccessible::updateAccessibility(&event);
+        }
     }
     ensureVisible(col, row);
     return true;
@@ -612,6 +665,15 @@ bool TStringGrid::viewportEvent(QEvent* event) {
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int c = hitCol(help->pos().x()), r = hitRow(help->pos().y());
+        if (c >= 0 && r >= 0 && isElided(c, r))
+            QToolTip::showText(help->globalPos(), cell(c, r), viewport(), cellRect(c, r));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -630,6 +692,8 @@ void TStringGrid::startEditing(const QString& initial, bool selectAll) {
             [this](const QString& text) { return !onAcceptText || onAcceptText(text); }, editor_);
     }
     editor_->setFont(font());
+    const QString headers = headersOf(col_, row_);
+    editor_->setAccessibleName(headers.isEmpty() ? accessibleName() : headers);
     ensureVisible(col_, row_);
     placeEditor();
     editor_->setValidator(nullptr);  // the cell's own text opens unchanged
@@ -639,6 +703,16 @@ void TStringGrid::startEditing(const QString& initial, bool selectAll) {
     editing_ = true;
     editor_->show();
     editor_->setFocus();
+}
+
+// The texts of a cell's row headers, then of its column headers, the empty ones left out:
+// "Астра, Батон".
+QString TStringGrid::headersOf(int col, int row) const {
+    QStringList texts;
+    for (int c = 0; c < fixedCols_; ++c) texts << cell(c, row).trimmed();
+    for (int r = 0; r < fixedRows_; ++r) texts << cell(col, r).trimmed();
+    texts.removeAll(QString());
+    return texts.join(QStringLiteral(", "));
 }
 
 void TStringGrid::placeEditor() {

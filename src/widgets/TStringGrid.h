@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class QLineEdit;
@@ -16,7 +17,8 @@ class QValidator;
 // fills its background and draws its text through DrawCellText; the onDrawCell handler, when set,
 // runs after it for the same cell and may paint over it. Cells are kept in one row-major vector.
 // Tab and Shift+Tab move between cells, and on to the next or previous control past the last or
-// first one; Ctrl+Tab and Ctrl+Shift+Tab go to the next or previous control at once.
+// first one; Ctrl+Tab and Ctrl+Shift+Tab go to the next or previous control at once. A screen
+// reader sees it as a table (GridAccessible); the cell editor is named by the cell's headers.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -68,6 +70,7 @@ class TStringGrid : public QAbstractScrollArea {
     // ignored.
     void setCurrent(int col, int row);
     bool editing() const { return editing_; }
+    QLineEdit* editor() const { return editor_; }  // the cell editor, once first opened
     // Ends an open edit: the editor's text goes into the cell and onEditingDone runs.
     void finishEditing();
 
@@ -85,6 +88,12 @@ class TStringGrid : public QAbstractScrollArea {
     QRect cellRect(int col, int row) const;
     // Renders the visible part of the grid into an image (tests, screenshots).
     QImage render();
+    // Draws a cell's text in one line within `room` (viewport coordinates), elided with "…"
+    // when it does not fit; a cell so cut shows its whole text as a tool tip. Every text of the
+    // grid, the handlers' included, is drawn through it.
+    void drawText(QPainter& p, int col, int row, const QRect& room, Qt::Alignment align,
+                  const QString& text) const;
+    bool isElided(int col, int row) const;
 
     // Makes this the route grid, which draws its header row and its totals row rotated (see
     // DrawCellText); totalsRow tells the totals row at drawing time (-1: none). Without it (an
@@ -121,7 +130,7 @@ class TStringGrid : public QAbstractScrollArea {
 
   private:
     bool isRouteText(int row) const;
-    void drawRouteText(QPainter& p, int col, const QRect& rect, const QString& text);
+    void drawRouteText(QPainter& p, int col, int row, const QRect& rect, const QString& text);
     void paintGrid(QPainter& p, const QRect& area);
     void paintCell(QPainter& p, int col, int row, const QRect& area);
     void drawGridLines(QPainter& p, const QRect& rect, bool fixed);
@@ -143,6 +152,8 @@ class TStringGrid : public QAbstractScrollArea {
     void cancelEditing();
     bool editorKey(QKeyEvent* event);
     void placeEditor();
+    QString headersOf(int col, int row) const;
+    void shapeChanged();
 
     int cols_ = 1, rows_ = 1, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24;
@@ -157,4 +168,5 @@ class TStringGrid : public QAbstractScrollArea {
     bool editing_ = false;
     bool focusFromEditor_ = false;  // the focus came back from the editor: no onEnter
     std::function<int()> routeTotalsRow_;
+    mutable std::unordered_set<qint64> elided_;  // cells (row * columns + col) drawn cut
 };

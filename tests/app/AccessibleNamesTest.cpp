@@ -2,9 +2,12 @@
 // out, in words rather than signs, and no two controls shown at once share one.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 
 #include "app/SettingsTab.h"
 #include "catalogs/CatalogsTab.h"
+#include "engine/DesignDocument.h"
+#include "engine/windows/DesignerWindow.h"
 #include "orders/OrderTab.h"
 #include "orders/SelectionWindow.h"
 #include "reports/InvoiceBatchWindow.h"
@@ -43,14 +48,24 @@ bool namedAlike(const QWidget* w) {
     return qobject_cast<DBNavigator*>(w->parentWidget()) || qobject_cast<const QTabBar*>(w);
 }
 
+// A control of its own, not the text of a spin box (the box is read).
+bool isControl(const QWidget* w) {
+    if (qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w);
+}
+
 bool hasWord(const QString& name) {
     return std::any_of(name.begin(), name.end(), [](QChar ch) { return ch.isLetter(); });
 }
 
-void expectNamed(QWidget* window, const QString& where) {
+// Every interactive control, or with `everyControl` also those that the mouse alone uses (the
+// designer's tool boxes and lists keep the keys with the design page).
+void expectNamed(QWidget* window, const QString& where, bool everyControl = false) {
     std::map<QString, const QWidget*> seen;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!interactive(w)) continue;
+        if (!interactive(w) && !(everyControl && w->isVisible() && isControl(w))) continue;
         const QString control =
             QStringLiteral("%1: %2 (%3)")
                 .arg(where, w->objectName(), QLatin1String(w->metaObject()->className()));
@@ -83,7 +98,8 @@ TEST_F(ShellTest, EveryWindowNamesEveryControl) {
         window->hide();
     }
 
-    // The designer on the route sheet, its page setup and its preview.
+    // The designer on the route sheet, its panels for a band and for a text, its page setup and
+    // its preview.
     form->settings->Edit9->setText(QStringLiteral(KORVEL_TEMPLATES_DIR "/m_list.lrf"));
     form->settings->chbx_2->setChecked(true);
     const auto walk = [](QDialog& window) {
@@ -93,6 +109,25 @@ TEST_F(ShellTest, EveryWindowNamesEveryControl) {
     };
     dialogs.previews.push_back([&](QDialog& designer) {
         walk(designer);
+        designer.show();
+        DesignDocument& document = static_cast<DesignerWindow&>(designer).document();
+        expectNamed(&designer, QStringLiteral("designer, no selection"), true);
+        const auto& bands = document.reportTemplate().bands;
+        const auto band = std::find_if(bands.begin(), bands.end(), [](const Band& b) {
+            return std::any_of(b.objects.begin(), b.objects.end(),
+                               [](const ReportObject& o) { return o.kind == ObjectKind::Text; });
+        });
+        ASSERT_NE(band, bands.end());
+        const auto text =
+            std::find_if(band->objects.begin(), band->objects.end(),
+                         [](const ReportObject& o) { return o.kind == ObjectKind::Text; });
+        document.setSelection({{int(band - bands.begin()), int(text - band->objects.begin())}});
+        expectNamed(&designer, QStringLiteral("designer, a text selected"), true);
+        EXPECT_EQ(spokenName(designer.findChild<QWidget*>(QStringLiteral("y"))),
+                  QStringLiteral("Отступ сверху"));
+        EXPECT_EQ(spokenName(designer.findChild<QWidget*>(QStringLiteral("frameTop"))),
+                  QStringLiteral("Рамка сверху"));
+        designer.close();
         dialogs.previews.push_back(walk);
         designer.findChild<QAction*>(QStringLiteral("actionPageSetup"))->trigger();
         dialogs.previews.push_back(walk);

@@ -1,4 +1,9 @@
+#include <sqlite3.h>
+
 #include <QFile>
+#include <chrono>
+#include <iterator>
+#include <thread>
 
 #include "support/Restricted.h"
 #include "support/ShellFixture.h"
@@ -17,6 +22,37 @@ class LoginIndexesTest : public ShellTest {
         for (const char* index : kIndexes) db.exec(QStringLiteral("drop index ") + index);
     }
 
+    static QString notMade(const QString& reason) {
+        return QStringLiteral(
+                   "Индексы базы данных не созданы (%1). Программа работает и без них, но заявки "
+                   "и документы большой базы находятся медленнее. Индексы будут созданы при "
+                   "следующем входе.")
+            .arg(reason);
+    }
+
+    // Another program's connection in the middle of a read: it holds the file's shared lock
+    // until finish().
+    class Reader {
+      public:
+        explicit Reader(const QString& path) {
+            sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_prepare_v2(db_, "select * from sqlite_master", -1, &st_, nullptr);
+            EXPECT_EQ(sqlite3_step(st_), SQLITE_ROW);
+        }
+        ~Reader() {
+            finish();
+            sqlite3_close(db_);
+        }
+        void finish() {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
+
+      private:
+        sqlite3* db_ = nullptr;
+        sqlite3_stmt* st_ = nullptr;
+    };
+
     QStringList indexesInFile() {
         const QString names = db.scalar(
             "select group_concat(name, ',') from "
@@ -34,8 +70,47 @@ TEST_F(LoginIndexesTest, AFileWithoutTheIndexesGetsThemAtTheLogin) {
                                             "IZAKAZ_DATE", "IZAKAZ_DELETED"}));
     ASSERT_EQ(dialogs.steps.size(), 1);
     EXPECT_TRUE(dialogs.steps[0].startsWith("Создаются индексы базы данных"));
-    EXPECT_EQ(dialogs.texts("message"), QStringList());
+    EXPECT_EQ(dialogs.texts("message"),
+              QStringList{notMade(QStringLiteral("no such table: main.TRABOTA"))});
     EXPECT_EQ(dialogs.texts("error"), QStringList());
+}
+
+// Another program reading the file holds the writer off: the login waits for it as the datasets
+// do and builds every index once the reader is done.
+TEST_F(LoginIndexesTest, TheLoginWaitsForAReaderToFinish) {
+    dropIndexes();
+    Reader reader(db.path());
+    std::thread done([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.finish();
+    });
+    auto f = open();
+    const bool loggedIn = login(*f, QString::fromLatin1(kDefault));
+    done.join();
+    ASSERT_TRUE(loggedIn);
+    EXPECT_EQ(indexesInFile(), QStringList(std::begin(kIndexes), std::end(kIndexes)));
+    EXPECT_EQ(dialogs.texts("message"), QStringList());
+}
+
+// A reader that stays longer than the wait: the login goes on without the indexes, says so
+// once, and the next login builds them.
+TEST_F(LoginIndexesTest, IndexesNotMadeAreToldOnceAndMadeAtTheNextLogin) {
+    dropIndexes();
+    {
+        Reader reader(db.path());
+        auto f = open();
+        ASSERT_TRUE(login(*f, QString::fromLatin1(kDefault)));
+        EXPECT_EQ(indexesInFile(), QStringList());
+        EXPECT_EQ(dialogs.texts("message"),
+                  QStringList{notMade(QStringLiteral("database is locked"))});
+        EXPECT_TRUE(f->state.LoggedIn);
+        reader.finish();
+    }
+    dialogs.shown.clear();
+    auto f = open();
+    ASSERT_TRUE(login(*f, QString::fromLatin1(kDefault)));
+    EXPECT_EQ(indexesInFile(), QStringList(std::begin(kIndexes), std::end(kIndexes)));
+    EXPECT_EQ(dialogs.texts("message"), QStringList());
 }
 
 // File permissions do not bind root, so the login runs in a child process that drops to an

@@ -1,14 +1,19 @@
 #include <sys/stat.h>
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cstdio>
+#include <functional>
 
 #include "app/Password.h"
 #include "app/SettingsTab.h"
 #include "orders/OrderTab.h"
 #include "reports/ReportsTab.h"
+#include "support/Restricted.h"
 #include "support/ShellFixture.h"
 #include "widgets/CheckListBox.h"
 
@@ -154,24 +159,64 @@ TEST_F(LoginTest, WithoutADefaultPasswordNothingLogsIn) {
     EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
 }
 
+// One message says why, in Russian; the login stops there and can be repeated.
 TEST_F(LoginTest, AFileThatIsNoDatabaseIsReportedAndTheLoginCanBeRepeated) {
     writeFile(db.path(), "this is not a database, just text\n");
     auto f = open();
     EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
-    EXPECT_EQ(dialogs.texts("message"), QStringList{"Проверьте реквизиты подключения"});
-    EXPECT_EQ(dialogs.texts("error"),
-              QStringList{"Sqlschtat : Operation cannot be performed on an inactive dataset"});
+    EXPECT_EQ(dialogs.texts("message"),
+              QStringList{"Проверьте реквизиты подключения\nОшибка базы данных (file is not a "
+                          "database)"});
+    EXPECT_EQ(dialogs.texts("error"), QStringList{});
     EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet3)));
     EXPECT_TRUE(f->orders->SpeedButton10->isEnabled());
     EXPECT_FALSE(f->orders->SpeedButton1->isEnabled());
     EXPECT_FALSE(f->reports->SpeedButton5->isEnabled());
 }
 
+// A database path that names a FIFO, a device through a link or a folder is refused before
+// anything opens it, in one message with the reason; nothing waits on it (run in a child, which
+// a wait would not let go).
+TEST_F(LoginTest, APathThatIsNoFileIsRefusedWithOneMessage) {
+    const QByteArray path = QFile::encodeName(db.path());
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"fifo", [&] { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), db.path()); }},
+        {"folder", [&] { return QDir().mkpath(db.path()); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::remove(db.path()) || QDir().rmdir(db.path()));
+        ASSERT_TRUE(make());
+        const int result = runInChild(
+            [&] {
+                auto f = open();
+                const bool loggedIn = login(*f, QString::fromLatin1(kDefault));
+                const QStringList expected{
+                    QStringLiteral("Проверьте реквизиты подключения\nФайл базы данных не открыт "
+                                   "(«%1»: это не файл)")
+                        .arg(db.path())};
+                const bool right = !loggedIn && dialogs.texts("message") == expected &&
+                                   dialogs.texts("error").isEmpty() &&
+                                   f->orders->SpeedButton10->isEnabled();
+                if (!right)
+                    std::fprintf(stderr, "%s | %s\n",
+                                 qPrintable(dialogs.texts("message").join(u'|')),
+                                 qPrintable(dialogs.texts("error").join(u'|')));
+                return right ? 0 : 1;
+            },
+            30);
+        EXPECT_EQ(result, 0);
+    }
+}
+
 TEST_F(LoginTest, AMissingTableStopsStartBDAtThatStep) {
     db.exec(QStringLiteral("drop table TINGRIDIENT"));
     auto f = open();
     EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
-    EXPECT_EQ(dialogs.texts("message"), QStringList{"Проверьте реквизиты подключения"});
+    EXPECT_EQ(dialogs.texts("message"),
+              QStringList{"Проверьте реквизиты подключения\nОшибка базы данных (no such table: "
+                          "TINGRIDIENT)"});
     // The steps before the failing one took effect.
     EXPECT_TRUE(f->db.SqlZAKAZ.active());
     EXPECT_TRUE(f->orders->SpeedButton1->isEnabled());

@@ -55,16 +55,12 @@ class WindowLayoutTest : public ShellTest {
 
 }  // namespace
 
-// Both accounting options on and off, every tab and sub-tab. The flat exit button lies where the
-// layout rules put it, over the order grid's lower right corner, and so does the picture exit
-// button beside it; the rules also place the navigator of "Заявки" over its grid's last lines.
+// Both accounting options on and off, every tab and sub-tab. The layout rules place the navigator
+// of "Заявки" over its grid's last lines; nothing lies on an exit button.
 TEST_F(WindowLayoutTest, EveryTabShowsItsControlsWholeAndApartAtTheDefaultSize) {
     ASSERT_EQ(form->size(), QSize(1019, 731));
-    const OrderTab& orders = *form->orders;
     const ReportsTab& reports = *form->reports;
-    const Overlaps allowed = {{form->BitBtn1, orders.StringGrid1},
-                              {form->SpeedButton6, orders.StringGrid1},
-                              {reports.DBNavigator6, reports.DBGrid6}};
+    const Overlaps allowed = {{reports.DBNavigator6, reports.DBGrid6}};
     for (const bool on : {true, false}) {
         form->settings->chbx_personal->setChecked(on);
         form->settings->chbx_ingredient->setChecked(on);
@@ -73,6 +69,30 @@ TEST_F(WindowLayoutTest, EveryTabShowsItsControlsWholeAndApartAtTheDefaultSize) 
         visitEveryTab(*form, [&](const QString& where) {
             expectNoFaults(form.get(), allowed, where + (on ? "" : " (options off)"));
         });
+    }
+}
+
+// At every size the two exit buttons stand in their own row below the tab control, whole and
+// apart from each other and from everything else the window holds.
+TEST_F(WindowLayoutTest, TheExitButtonsLieOnNothingAtAnyWindowSize) {
+    const QWidget* exits[] = {form->BitBtn1, form->SpeedButton6};
+    for (const QSize size :
+         {QSize(1019, 731), QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080), QSize(800, 600),
+          QSize(640, 480), QSize(400, 300), QSize(300, 120)}) {
+        form->resize(size);
+        ASSERT_EQ(form->size(), size);
+        const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        for (const QWidget* exit : exits) {
+            EXPECT_TRUE(form->rect().contains(exit->geometry())) << where.toStdString();
+            EXPECT_GE(exit->y(), form->PageControl1->geometry().bottom() + 1)
+                << where.toStdString();
+            for (const QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == exit || !other->isVisible()) continue;
+                EXPECT_FALSE(other->geometry().intersects(exit->geometry()))
+                    << where.toStdString() << ": " << exit->objectName().toStdString() << " on "
+                    << other->objectName().toStdString();
+            }
+        }
     }
 }
 

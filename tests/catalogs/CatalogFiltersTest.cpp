@@ -249,12 +249,15 @@ TEST_F(CatalogFiltersTest, RouteFilterListsTheStoredClientsDeletedOnesToo) {
     EXPECT_EQ(names(tab().DBGrid1), QStringList({"Астра", "Клён", "Ромашка", "Сирень"}));
     EXPECT_TRUE(dialogs.shown.empty()) << shownTexts().join(u'|').toStdString();
 
-    // A list with an item that is no id is refused whole, as the order grid load refuses it.
+    // A list with an item that is no id is refused whole, as the order grid load refuses it,
+    // with the piece named in Russian.
     press(tab().DBNavigator12, B::nbCancel);
     chooseRoute(QStringLiteral("Юг"));
     choose(tab().DBGrid23, QStringLiteral("Вкл.фильтр"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Список получателей маршрута не читается: «» — не номер получателя"));
     EXPECT_FALSE(books().Sqlmagazin.active());
 }
 

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "context/Log.h"
 #include "support/Restricted.h"
@@ -67,13 +72,74 @@ TEST(WriteLog, ADiskThatFillsUpLeavesOnlyWholeLines) {
     EXPECT_EQ(contents(path), kept + "2024_03_05_07_08;a\r\n2024_03_05_07_08;rollback\r\n");
 }
 
-TEST(WriteLog, AFileThatCannotBeOpenedIsIgnored) {
+TEST(WriteLog, AFileThatCannotBeOpenedTellsWhy) {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("korvel.log"));
-    for (const QString& path : {dir.filePath(QStringLiteral("missing/korvel.log")),
-                                dir.filePath(QStringLiteral("korvel.log"))})
-        EXPECT_NO_THROW(WriteLog(path, QStringLiteral("2024_03_05_07_08"), QStringLiteral("lost")));
+    EXPECT_EQ(WriteLog(dir.filePath(QStringLiteral("missing/korvel.log")),
+                       QStringLiteral("2024_03_05_07_08"), QStringLiteral("lost")),
+              QStringLiteral("нет такого файла или папки"));
+    EXPECT_EQ(WriteLog(dir.filePath(QStringLiteral("korvel.log")),
+                       QStringLiteral("2024_03_05_07_08"), QStringLiteral("lost")),
+              QStringLiteral("это папка"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// Only a regular file takes the lines: a link at the log's place is not followed (whatever it
+// leads to), and a FIFO or a device is refused at once, with or without a reader. Each case runs
+// in a child that is ended if it waits.
+TEST(WriteLog, OnlyARegularFileIsOpenedAndNothingWaits) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvel.log"));
+    const QString settings = dir.filePath(QStringLiteral("korvel_l.ini"));
+    const QByteArray kept("[DB]\r\npath=korvel.db\r\n");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    int reader = -1;
+    const auto fifo = [&] { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0666), 0); };
+    const Case cases[] = {
+        {"FIFO without a reader", fifo, "это не файл"},
+        {"FIFO with a reader",
+         [&] {
+             fifo();
+             reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         },
+         "это не файл"},
+        {"link to the settings file", [&] { ASSERT_TRUE(QFile::link(settings, path)); },
+         "это ссылка, а не файл"},
+        {"link to a missing file",
+         [&] { ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere.log")), path)); },
+         "это ссылка, а не файл"},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); },
+         "это ссылка, а не файл"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QFile settingsFile(settings);
+        ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+        settingsFile.write(kept);
+        settingsFile.close();
+        c.make();
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(runInChild(
+                      [&] {
+                          return WriteLog(path, QStringLiteral("2024_03_05_07_08"),
+                                          QStringLiteral("lost")) == reason
+                                     ? 0
+                                     : 1;
+                      },
+                      10),
+                  0);
+        if (reader >= 0) ::close(reader);
+        reader = -1;
+        EXPECT_EQ(contents(settings), kept);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("elsewhere.log"))));
+        EXPECT_FALSE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    }
 }
 
 TEST(WriteLog, AReadOnlyFileGetsNoLine) {

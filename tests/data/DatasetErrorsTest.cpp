@@ -102,10 +102,12 @@ TEST(DatasetErrors, AMissingFileFailsTheFirstStatementAndIsNotCreated) {
                                 dir.filePath(QStringLiteral("no/korvel.db"))}) {
         Dataset ds(QStringLiteral("Sqlmagazin"));
         ds.setFileName(path);
+        const QString missing =
+            QStringLiteral("Sqlmagazin : «%1»: нет такого файла или папки").arg(path);
         EXPECT_EQ(databaseErrorOf([&] { ds.query(QStringLiteral("select * from TMAGAZIN")); }),
-                  u("Sqlmagazin : unable to open database file"));
+                  missing);
         EXPECT_EQ(databaseErrorOf([&] { ds.execSql(QStringLiteral("DELETE FROM TRABOTA")); }),
-                  u("Sqlmagazin : unable to open database file"));
+                  missing);
         EXPECT_FALSE(ds.active());
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "data/DatabaseError.h"
 #include "data/Dataset.h"
 #include "support/TestDb.h"
@@ -63,28 +66,62 @@ TEST_F(DatasetPagedTest, ReadsOnAsRowsPastThoseReadAreReached) {
     for (int row = 0; row < 500; ++row) ASSERT_EQ(key(row), 999 - 2 * row) << row;
 }
 
-TEST_F(DatasetPagedTest, LastAndLocateReadToTheEndAndDroppedPagesAreReadAgain) {
+// "Last" reads the list's last page directly; moving back from it reads the pages before, and
+// however far the list is walked, at most sixteen pages are held.
+TEST_F(DatasetPagedTest, LastReadsTheLastPageAndAWalkHoldsABoundedWindow) {
     fill(20000);
     open(1);  // 10000 rows, 40 pages
     orders.last();
-    EXPECT_EQ(orders.recordCount(), 10000);
-    EXPECT_EQ(orders.recNo(), 9999);
+    EXPECT_EQ(orders.recordCount(), kPage);
+    EXPECT_EQ(orders.recNo(), kPage - 1);
     EXPECT_EQ(current(), 2);
     EXPECT_FALSE(orders.canFetchMore());
+    EXPECT_TRUE(orders.canFetchBefore());
     expectNoStatementRuns();
+    for (int row = 0; row < kPage; ++row) ASSERT_EQ(key(row), 2 * (kPage - row)) << row;
 
-    for (int row = 0; row < 10000; row += 97) ASSERT_EQ(key(row), 20000 - 2 * row) << row;
-    for (int row = 9999; row >= 0; row -= 131)
-        ASSERT_EQ(product(row), QStringLiteral("Изделие %1").arg(20000 - 2 * row)) << row;
+    for (qint64 expected = 4; expected <= 20000; expected += 2) {
+        orders.moveTo(orders.recNo() - 1);
+        ASSERT_EQ(current(), expected);
+        ASSERT_LE(orders.recordCount(), 16 * kPage);
+    }
+    EXPECT_FALSE(orders.canFetchBefore());
+    EXPECT_TRUE(orders.canFetchMore());
+    EXPECT_EQ(orders.recNo(), 0);
+    EXPECT_EQ(product(0), QStringLiteral("Изделие 20000"));
+    orders.moveTo(-1);
+    EXPECT_EQ(current(), 20000);
 
+    for (qint64 expected = 19998; expected >= 2; expected -= 2) {
+        orders.next();
+        ASSERT_EQ(current(), expected);
+        ASSERT_LE(orders.recordCount(), 16 * kPage);
+    }
+    orders.next();
+    EXPECT_EQ(current(), 2);
+    EXPECT_FALSE(orders.canFetchMore());
+}
+
+// "First" and locate() start from the list's first row wherever the rows held stand.
+TEST_F(DatasetPagedTest, FirstAndLocateStartFromTheTopOfTheList) {
+    fill(20000);
     open(1);
-    EXPECT_EQ(orders.recordCount(), kPage);
+    orders.last();
+    orders.first();
+    EXPECT_EQ(orders.recNo(), 0);
+    EXPECT_EQ(current(), 20000);
+    EXPECT_FALSE(orders.canFetchBefore());
+
+    orders.last();
     ASSERT_TRUE(
         orders.locate(QStringLiteral("FTOVARD"), QStringLiteral("изделие 10"), CaseInsensitive));
     EXPECT_EQ(current(), 10);
-    EXPECT_EQ(orders.recNo(), 9995);
-    EXPECT_FALSE(orders.locate(QStringLiteral("_ID"), 3));
-    EXPECT_EQ(current(), 10);
+    EXPECT_EQ(product(orders.recNo()), QStringLiteral("Изделие 10"));
+    EXPECT_LE(orders.recordCount(), 16 * kPage);
+    ASSERT_TRUE(orders.locate(QStringLiteral("_ID"), 19000));
+    EXPECT_EQ(current(), 19000);
+    EXPECT_FALSE(orders.locate(QStringLiteral("_ID"), 3));  // the whole list read in vain
+    EXPECT_EQ(current(), 19000);
 }
 
 TEST_F(DatasetPagedTest, PostedEditsStayWhateverIsReadLater) {
@@ -94,13 +131,36 @@ TEST_F(DatasetPagedTest, PostedEditsStayWhateverIsReadLater) {
     orders.edit();
     orders.field(QStringLiteral("FTOVARD")).setValue(QStringLiteral("Правка"));
     orders.post();
-    orders.last();
-    for (int row = 0; row < orders.recordCount(); row += kPage) product(row);
+    orders.moveTo(20 * kPage);  // the edited row's page is dropped on the way
+    orders.first();
     EXPECT_EQ(product(5), QStringLiteral("Правка"));
     EXPECT_EQ(product(6), QStringLiteral("Изделие 19988"));
+    orders.last();
+    while (orders.canFetchBefore()) orders.fetchBefore();
+    EXPECT_EQ(product(5), QStringLiteral("Правка"));
     EXPECT_EQ(db.count(QStringLiteral("TZAKAZ"), QStringLiteral("FTOVARD = 'Правка'")), 0);
     EXPECT_THROW(orders.append(), DatabaseError);
     EXPECT_EQ(orders.state(), Dataset::State::Browse);
+}
+
+// A row being edited when its page is dropped is posted first, and the nearest row held becomes
+// current.
+TEST_F(DatasetPagedTest, AnEditedRowWhosePageIsDroppedIsPosted) {
+    fill(20000);
+    open(1);
+    std::vector<std::pair<int, int>> dropped;
+    QObject::connect(&orders, &Dataset::rowsDropped,
+                     [&](int row, int count) { dropped.emplace_back(row, count); });
+    orders.moveTo(3);
+    orders.edit();
+    orders.field(QStringLiteral("FTOVARD")).setValue(QStringLiteral("Правка"));
+    for (int page = 0; page < 16; ++page) orders.fetchMore();
+    EXPECT_EQ(dropped, (std::vector<std::pair<int, int>>{{0, kPage}}));
+    EXPECT_EQ(orders.state(), Dataset::State::Browse);
+    EXPECT_EQ(orders.recNo(), 0);
+    EXPECT_EQ(current(), 20000 - 2 * kPage);
+    orders.first();
+    EXPECT_EQ(product(3), QStringLiteral("Правка"));
 }
 
 TEST_F(DatasetPagedTest, AListThatFitsInAPageIsHeldWhole) {

@@ -9,7 +9,7 @@ namespace {
 
 // The recipients a route's client list selects, as "id id ...".
 QString selected(Dataset& ds, const char* clients) {
-    const std::vector<Value> ids = parseIdList(QString::fromUtf8(clients), ds.name());
+    const std::vector<Value> ids = parseIdList(QString::fromUtf8(clients));
     ds.query(QStringLiteral("select _ID from TMAGAZIN where _ID in (%1) order by _ID")
                  .arg(parameterMarks(ids.size())),
              ids);
@@ -38,23 +38,31 @@ TEST(IdList, SelectsTheListedRecipients) {
         EXPECT_EQ(selected(ds, c.clients), QString::fromUtf8(c.ids)) << '"' << c.clients << '"';
 }
 
-TEST(IdList, APieceThatIsNotAWholeNumberFailsAsADatabaseError) {
-    struct Case {
-        const char* clients;
-        const char* error;
+// The operator reads which piece is no id, in Russian; a long piece is cut short.
+TEST(IdList, APieceThatIsNotAWholeNumberIsNamedToTheOperator) {
+    const QString longPiece(100, QLatin1Char('x'));
+    const std::pair<QString, QString> cases[] = {
+        {"1,x", "x"},
+        {"1,,2", ""},
+        {"1,2,", ""},
+        {"1.5", "1.5"},
+        {"1;2", "1;2"},
+        {"1) or (1=1", "1) or (1=1"},
+        {"2147483648", "2147483648"},
+        {"1," + longPiece, longPiece.left(40) + QChar(0x2026)},
     };
-    for (const Case& c : {Case{"1,x", "Sqlmagazin : \"x\" is an invalid integer"},
-                          Case{"1,,2", "Sqlmagazin : \"\" is an invalid integer"},
-                          Case{"1,2,", "Sqlmagazin : \"\" is an invalid integer"},
-                          Case{"1.5", "Sqlmagazin : \"1.5\" is an invalid integer"},
-                          Case{"1;2", "Sqlmagazin : \"1;2\" is an invalid integer"},
-                          Case{"1) or (1=1", "Sqlmagazin : \"1) or (1=1\" is an invalid integer"},
-                          Case{"2147483648", "Sqlmagazin : \"2147483648\" is an invalid integer"}})
-        EXPECT_EQ(databaseErrorOf([&] {
-                      parseIdList(QString::fromUtf8(c.clients), QStringLiteral("Sqlmagazin"));
-                  }),
-                  QString::fromUtf8(c.error))
-            << c.clients;
+    for (const auto& [clients, piece] : cases) {
+        QString error = QStringLiteral("(no error)");
+        try {
+            parseIdList(clients);
+        } catch (const IdListError& e) {
+            error = QString::fromStdString(e.what());
+        }
+        EXPECT_EQ(error, QStringLiteral("Список получателей маршрута не читается: «%1» — не номер "
+                                        "получателя")
+                             .arg(piece))
+            << clients.toStdString();
+    }
 }
 
 TEST(IdList, CheckListItemsCarryTheirKey) {

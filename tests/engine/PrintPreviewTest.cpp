@@ -141,7 +141,7 @@ TEST_F(ThreePages, PreviewTurnsPagesFindsTextPrintsSavesAndCloses) {
         auto* view = window.findChild<QWidget*>(QStringLiteral("pageView"));
         auto* area = window.findChild<QWidget*>(QStringLiteral("pageArea"));
         EXPECT_LE(view->height(), area->height());
-        zoom->setCurrentIndex(zoom->findText(QStringLiteral("100%")));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Масштаб 100%")));
         EXPECT_NEAR(window.pixelsPerMm(), window.logicalDpiX() / 25.4, 1e-9);
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("По ширине")));
         EXPECT_GT(view->width(), area->width() * 3 / 4);
@@ -177,6 +177,66 @@ TEST_F(ThreePages, PreviewTurnsPagesFindsTextPrintsSavesAndCloses) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Текст «нет такого» не найден"));
     EXPECT_TRUE(messages[1].contains(QStringLiteral("PgUp, PgDn")));
+}
+
+// Without the mouse: Home and End, Ctrl+P, Ctrl+S, Ctrl++ and Ctrl+-, then Tab to "PDF" and
+// Space; every key goes to the widget that holds the focus.
+TEST_F(ThreePages, TheKeyboardAlonePrintsSavesTurnsPagesAndZooms) {
+    const QString saved = dir.filePath(QStringLiteral("keys.krp"));
+    const QString pdf = dir.filePath(QStringLiteral("keys.pdf"));
+    dialogs.saveNames = {saved, pdf};
+    printers.answers.push_back(PrintJob{QStringLiteral("PDF"), {3}, 1});
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, mods);
+    };
+    bool ran = false;
+    dialogs.previews.push_back([&](QDialog& dialog) {
+        ran = true;
+        auto& window = static_cast<PreviewWindow&>(dialog);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        key(Qt::Key_End);
+        EXPECT_EQ(window.currentPage(), 2);
+        key(Qt::Key_Home);
+        EXPECT_EQ(window.currentPage(), 0);
+        key(Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(printers.jobs.size(), 1u);
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(QFile::exists(saved));
+
+        auto* zoom = window.findChild<QComboBox*>(QStringLiteral("zoom"));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Масштаб 100%")));
+        key(Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("Масштаб 150%"));
+        key(Qt::Key_Minus, Qt::ControlModifier);
+        key(Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(zoom->currentText(), QStringLiteral("Масштаб 75%"));
+        EXPECT_NEAR(window.pixelsPerMm(), 0.75 * window.logicalDpiX() / 25.4, 1e-9);
+
+        // Every control of the bar takes the focus in its turn.
+        QStringList reached;
+        for (int i = 0; i < 20 && QApplication::focusWidget()->objectName() != "pdf"; ++i) {
+            key(Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        for (const char* name :
+             {"zoom", "firstPage", "prevPage", "pageBox", "print", "open", "save", "pdf"})
+            EXPECT_TRUE(reached.contains(QLatin1String(name))) << name;
+        key(Qt::Key_Space);
+        EXPECT_TRUE(QFile::exists(pdf));
+
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    });
+    report.showPreview();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(sheets(printers.files.at(0)), QStringList({"Лист 3"}));
+    EXPECT_EQ(sheets(pdf), QStringList({"Лист 1", "Лист 2", "Лист 3"}));
+    EXPECT_EQ(PreparedReport::load(saved).pageCount(), 3);
 }
 
 TEST_F(ThreePages, ABrokenSavedFileIsRefusedWithItsName) {

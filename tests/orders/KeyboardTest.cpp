@@ -5,11 +5,16 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "engine/EngineSupport.h"
+#include "engine/PreparedReport.h"
 #include "orders/OrderFixture.h"
+#include "orders/SelectionWindow.h"
 #include "reports/InvoiceBatchWindow.h"
 #include "reports/RouteGridWindow.h"
+#include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 
 namespace {
@@ -108,12 +113,32 @@ TEST_F(KeyboardTest, TheDaysWorkFromTheLoginToTheInvoices) {
                                        "(select FKOLVO, fkolob from TZAKAZ order by FTOVARD)")),
               QStringLiteral("12/0 5/1"));
 
-    // "Лист" shows the two summaries; "Сетка" and "Накладные" come next.
+    // "Лист" shows the two summaries: the first is printed and saved from its preview by
+    // Ctrl+P and Ctrl+S and closed by Esc; "Сетка" and "Накладные" come next.
     EXPECT_EQ(tabTo(t.SpeedButton3, 1), 1);
-    dlg.previews.push_back([](QDialog&) {});
+    PdfPrinters printers;
+    printers.answers.push_back(PrintJob{QStringLiteral("PDF"), {}, 1});
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("summary.krp"));
+    dlg.saveNames.push_back(saved);
+    dlg.previews.push_back([this](QDialog& preview) {
+        preview.show();
+        preview.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+        key(Qt::Key_P, Qt::ControlModifier);
+        key(Qt::Key_S, Qt::ControlModifier);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(preview.isVisible());
+        form->activateWindow();  // as the closed modal window gives the activation back
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    });
     dlg.previews.push_back([](QDialog&) {});
     key(Qt::Key_Space);
     EXPECT_TRUE(dlg.previews.empty());
+    ASSERT_EQ(printers.files.size(), 1);
+    EXPECT_TRUE(pdfText(printers.files[0]).contains(QStringLiteral("Сводная по транспорту")));
+    EXPECT_EQ(PreparedReport::load(saved).title(),
+              QStringLiteral("Сводная по транспорту 2024-03-15"));
     EXPECT_EQ(tabTo(t.SpeedButton18, 1), 1);
     EXPECT_EQ(tabTo(t.SpeedButton11, 1), 1);
     key(Qt::Key_Space);
@@ -121,18 +146,28 @@ TEST_F(KeyboardTest, TheDaysWorkFromTheLoginToTheInvoices) {
     EXPECT_EQ(form->db.SqlTRANSPORT.recNo(), 1) << "the transport the day was written for";
 }
 
-// The route grid window closes with Esc; an Esc that ends a cell edit leaves it open.
-TEST_F(KeyboardTest, EscClosesTheRouteGridWindow) {
-    TForm2& window = *form.windows().Form2;
-    window.StringGrid1->setColCount(3);
-    window.StringGrid1->setRowCount(3);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.StringGrid1->setFocus();
-    type(QStringLiteral("7"));
-    key(Qt::Key_Escape);
-    EXPECT_TRUE(window.isVisible());
-    key(Qt::Key_Escape);
-    EXPECT_FALSE(window.isVisible());
+// The route grid, invoice batch and selection windows close with Esc from their lists; an Esc
+// that ends a cell edit of the route grid leaves it open.
+TEST_F(KeyboardTest, EscClosesTheSmallWindows) {
+    Windows& w = form.windows();
+    w.Form2->StringGrid1->setColCount(3);
+    w.Form2->StringGrid1->setRowCount(3);
+    const std::pair<QWidget*, QWidget*> windows[] = {
+        {w.Form2.get(), w.Form2->StringGrid1},
+        {w.f_print_n.get(), w.f_print_n->CheckListBox1},
+        {w.f_podbor.get(), w.f_podbor->DBGrid1}};
+    for (const auto& [window, list] : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        list->setFocus();
+        if (window == w.Form2.get()) {
+            type(QStringLiteral("7"));
+            key(Qt::Key_Escape);
+            EXPECT_TRUE(window->isVisible());
+        }
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+    }
 }

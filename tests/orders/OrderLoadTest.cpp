@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -65,6 +66,23 @@ TEST_F(OrderLoadTest, BuildsTheGridAndPlacesOrdersByTrimmedCaseSensitiveNames) {
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", QString::number(a), "12", ""}));
     EXPECT_EQ(rowCells(2), (QStringList{"Береза", QString::number(b), "", "4"}));
     EXPECT_EQ(form->state.DateZak, tab().DateEdit3->text());
+
+    // A screen reader reads it as a table: an order under its product, beside its recipient.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Сетка заявок"));
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 2);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 3);
+    EXPECT_EQ(table->tableInterface()->columnDescription(2), QStringLiteral("Хлеб"));
+    QAccessibleInterface* order = table->tableInterface()->cellAt(1, 2);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->text(QAccessible::Name), QStringLiteral("4"));
+    QAccessibleTableCellInterface* place = order->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->columnHeaderCells().at(0)->text(QAccessible::Name), QStringLiteral("Хлеб"));
+    EXPECT_EQ(place->rowHeaderCells().at(0)->text(QAccessible::Name), QStringLiteral("Береза"));
 }
 
 TEST_F(OrderLoadTest, SameNamesShareOrdersAndTheLastOrderWins) {
@@ -193,6 +211,8 @@ TEST_F(OrderLoadTest, SwitchesTheButtons) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
+// Column 0 and the product columns grow to their texts (the products' with the room the grid
+// draws them in) and never narrow.
 TEST_F(OrderLoadTest, ColumnsOnlyGrow) {
     addTransport(QStringLiteral("Газель"));
     const QString longName = QStringLiteral("Очень длинное название получателя");
@@ -207,11 +227,16 @@ TEST_F(OrderLoadTest, ColumnsOnlyGrow) {
     load();
 
     const int nameWidth = grid().textWidth(longName + QStringLiteral("    "));
-    const int productWidth = grid().textWidth(longProduct + QStringLiteral(" "));
+    // A product's name, drawn from kTextLeft in, fits whole with its space.
+    const int productWidth = grid().textWidth(longProduct + QStringLiteral(" ")) +
+                             OrderTab::kTextLeft + OrderTab::kTextRight;
     EXPECT_EQ(grid().colWidth(0), nameWidth);
     EXPECT_EQ(grid().colWidth(1), 40);
     EXPECT_EQ(grid().colWidth(2), productWidth);
     EXPECT_EQ(grid().colWidth(3), grid().defaultColWidth());
+    (void)grid().render();
+    EXPECT_FALSE(grid().isElided(0, 1));
+    EXPECT_FALSE(grid().isElided(2, 0));
 
     db.exec(QStringLiteral("update TMAGAZIN set FDESCR='Я' where _ID=?"), {id});
     db.exec(QStringLiteral("update TNOMENKL set FDESCR='Я' where _ID=?"), {product});

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +65,9 @@ class OrderWriteTest : public OrderFixture {
         tab().SpeedButton2->click();
     }
 
-    QString rows(const QString& sql) { return db.scalar(sql); }
+    QString rows(const QString& sql, const std::vector<Value>& params = {}) {
+        return db.scalar(sql, params);
+    }
 
     bool printingEnabled() {
         return tab().SpeedButton3->isEnabled() && tab().SpeedButton18->isEnabled() &&
@@ -176,6 +179,54 @@ TEST_F(OrderWriteTest, AnEmptiedCellCancelsItsStoredOrder) {
               QStringLiteral("Батон:0:0:0:0:0"));
     load();
     EXPECT_EQ(rowCells(1).mid(2), QStringList({QStringLiteral("0"), QString()}));
+}
+
+// A deleted order shows as an empty cell; emptying that cell leaves it deleted, and a live order
+// of a cell is the one that an emptied cell cancels.
+TEST_F(OrderWriteTest, AnEmptiedCellLeavesADeletedOrderAsItIs) {
+    const auto storeDeleted = [&](qint64 shop, const char* name, const char* product) {
+        db.exec(QStringLiteral(
+                    "insert into TZAKAZ (FMAGAZIN, FTOVAR, FMAGAZIND, FTOVARD, FKOLVO, FDATE, "
+                    "FSMENA, FUD, FNAKL, FTRANSPORT, fmarshrut, fkolob, FCENA, FSUM) "
+                    "values (?, ?, ?, ?, 7, ?, 1, 1, '5', 1, 1, 1, 2.5, 17.5)"),
+                {shop, shop == astra ? baton : khleb, QString::fromUtf8(name),
+                 QString::fromUtf8(product), kDate});
+    };
+    storeDeleted(bereza, "Береза", "Хлеб");  // the only order of its cell
+    storeDeleted(astra, "Астра", "Батон");   // beside the live one, and newer
+    const QString orders = QStringLiteral(
+        "select group_concat(FMAGAZIND||':'||FTOVARD||':'||FKOLVO||':'||fkolob||':'||FNAKL||':'||"
+        "FSUM||':'||FUD, ';') from (select * from TZAKAZ order by _ID)");
+    load();
+    ASSERT_EQ(rowCells(2).mid(2), QStringList({QString(), QString()}));
+    type(3, 2, QString());
+    type(2, 1, QString());
+    ASSERT_EQ(grid().cell(3, 2), QStringLiteral("X"));
+    ASSERT_EQ(grid().cell(2, 1), QStringLiteral("X"));
+    write();
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList{kWritten});
+    EXPECT_EQ(rows(orders), QStringLiteral("Астра:Батон:0:0:0:0:0;Береза:Хлеб:7:1:5:17.5:1;"
+                                           "Астра:Батон:7:1:5:17.5:1"));
+}
+
+// The log's lines go only into a regular file: a link at its place is refused, with a message
+// after the orders are written.
+TEST_F(OrderWriteTest, ALinkAtTheLogsPlaceIsRefusedAfterTheOrdersAreWritten) {
+    const QString log = db.dir() + QStringLiteral("korvel.log");
+    const QString settings = db.dir() + QStringLiteral("korvel_l.ini");
+    const QByteArray kept = ShellTest::readFile(settings);
+    ASSERT_TRUE(QFile::link(settings, log));
+    load();
+    type(3, 2, QStringLiteral("6"));
+    write();
+    EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+              QStringList({kWritten, QStringLiteral("Заявки записаны в базу, но журнал %1 "
+                                                    "записать не удалось: это ссылка, а не файл")
+                                         .arg(log)}));
+    EXPECT_EQ(rows(QStringLiteral("select FKOLVO from TZAKAZ where FMAGAZIN=?"), {bereza}),
+              QStringLiteral("6"));
+    EXPECT_EQ(ShellTest::readFile(settings), kept);
+    EXPECT_TRUE(QFileInfo(log).isSymLink());
 }
 
 TEST_F(OrderWriteTest, AFailureNamesItsCauseAndNothingIsWritten) {

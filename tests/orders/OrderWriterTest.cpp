@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <csignal>
 #include <functional>
@@ -10,6 +13,7 @@
 #include "data/Datasets.h"
 #include "orders/OrderWriter.h"
 #include "support/Expect.h"
+#include "support/Restricted.h"
 #include "support/TestDb.h"
 #include "widgets/TStringGrid.h"
 
@@ -412,6 +416,141 @@ TEST_F(OrderWriterTest, AWriteKilledPartWayLeavesNeitherRowsNorLines) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(logLines(), QStringList());
+}
+
+// Of several stored rows of one cell the live one is written, then the newest; an emptied cell
+// cancels only a live one, and deleted rows stay as they are.
+TEST_F(OrderWriterTest, OfSeveralRowsOfACellTheLiveOneThenTheNewestIsWritten) {
+    struct Case {
+        const char* what;
+        std::vector<int>
+            marks;  // FUD of the stored rows of recipient 1 and product 10, oldest first
+        const char* cell;
+        const char* rows;  // quantity and mark of each row afterwards, oldest first
+    };
+    const Case cases[] = {
+        {"two live rows", {0, 0}, "6", "5:0,6:0"},
+        {"a live row and a newer deleted one", {0, 1}, "6", "6:0,5:1"},
+        {"a deleted row and a newer live one", {1, 0}, "6", "5:1,6:0"},
+        {"two deleted rows: the newer comes back", {1, 1}, "6", "5:1,6:0"},
+        {"returns alone bring a deleted row back", {1}, "-3", "0:0"},
+        {"emptied: the live row is cancelled", {0, 1}, "X", "0:0,5:1"},
+        {"emptied: a deleted row stays", {1}, "X", "5:1"},
+        {"emptied: deleted rows stay", {1, 1}, "X", "5:1,5:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb.exec(QStringLiteral("delete from TZAKAZ"));
+        for (const int mark : c.marks) storeOrder(QStringLiteral("5"), mark);
+        setCells({{QString::fromUtf8(c.cell)}});
+        write();
+        EXPECT_EQ(tdb.scalar(QStringLiteral("select group_concat(FKOLVO||':'||FUD) from "
+                                            "(select * from TZAKAZ order by _ID)")),
+                  QString::fromUtf8(c.rows));
+    }
+}
+
+// The price is that of the product's newest live price row as it stands at the write.
+TEST_F(OrderWriterTest, PriceIsTheNewestLiveRowsAtTheWrite) {
+    tdb.exec(
+        QStringLiteral("insert into TRASCEN (FTOVAR, FCENAR, FUD) values (10, 2, 0), "
+                       "(10, 9, 1), (11, 4, 1)"));
+    setCells({{QStringLiteral("2"), QStringLiteral("3")}});
+    write();
+    EXPECT_EQ(order(1, 10), QStringLiteral("2|0|0|0|2|4|5|7"));
+    EXPECT_EQ(order(1, 11), QStringLiteral("3|0|0|0|4|12|5|7"));  // only a deleted row
+    tdb.exec(QStringLiteral("update TRASCEN set FCENAR=3 where FCENAR=2"));
+    write();
+    EXPECT_EQ(order(1, 10), QStringLiteral("2|0|0|0|3|6|5|7"));
+    // The prices list holds the price rows of the product looked up last.
+    ASSERT_EQ(db.SqlRASCEN.recordCount(), 1);
+    EXPECT_EQ(db.SqlRASCEN.field(QStringLiteral("FTOVAR")).asInteger(), 11);
+}
+
+// The log takes lines only as a regular file; anything else is refused at once, and the orders
+// are written all the same. The write runs in a child that is ended if it waits.
+TEST_F(OrderWriterTest, ALogThatIsNoRegularFileIsRefusedAtOnceAndTheOrdersAreWritten) {
+    const QString log = tdb.dir() + QStringLiteral("korvel.log");
+    ASSERT_EQ(mkfifo(QFile::encodeName(log).constData(), 0666), 0);
+    setCells({{QStringLiteral("5")}});
+    EXPECT_EQ(runInChild(
+                  [&] {
+                      OrderWriter w = writer();
+                      w.write(grid, std::nullopt);
+                      return w.logFailure() == QStringLiteral("это не файл") ? 0 : 1;
+                  },
+                  10),
+              0);
+    EXPECT_EQ(order(1, 10), QStringLiteral("5|0|0|0|1.2345|6.1725|5|7"));
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
+}
+
+// A write killed after its commit, as its log lines were being appended (here by the file size
+// limit, part way into the first line), has its lines appended whole by the next write, before
+// that write's own.
+TEST_F(OrderWriterTest, LinesOfAWriteKilledAfterItsCommitAreLoggedByTheNextWrite) {
+    const QString log = tdb.dir() + QStringLiteral("korvel.log");
+    // Earlier lines, more than the database and the side file hold, so that only the log's
+    // append reaches the limit.
+    const QByteArray earlier = QByteArray("2024_03_05_07_08;earlier\r\n").repeated(100'000);
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    setCells({{QStringLiteral("6"), QStringLiteral("3")}});
+    EXPECT_EQ(runInChild([&] {
+                  std::signal(SIGXFSZ, SIG_DFL);
+                  const rlimit noCore{0, 0};
+                  setrlimit(RLIMIT_CORE, &noCore);
+                  const rlimit size{rlim_t(earlier.size()) + 10, RLIM_INFINITY};
+                  setrlimit(RLIMIT_FSIZE, &size);
+                  write();
+                  return 0;
+              }),
+              -1);  // killed
+    EXPECT_EQ(order(1, 10), QStringLiteral("6|0|0|0|1.2345|7.407|5|7"));
+    ASSERT_EQ(QFileInfo(log).size(), earlier.size() + 10);
+    ASSERT_TRUE(QFile::exists(log + QStringLiteral(".pending")));
+
+    setCells({{QStringLiteral("6"), QStringLiteral("4")}});
+    write();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 100'000 + 4);
+    EXPECT_EQ(lines[99'999], QStringLiteral("2024_03_05_07_08;earlier"));
+    const QStringList written = lines.mid(100'000);
+    for (const auto& [line, start] :
+         {std::pair(0, "insert into TZAKAZ"), std::pair(1, "insert into TZAKAZ"),
+          std::pair(2, "update TZAKAZ set"), std::pair(3, "update TZAKAZ set")})
+        EXPECT_TRUE(written[line].mid(17).startsWith(QString::fromUtf8(start)))
+            << written[line].toStdString();
+    EXPECT_TRUE(written[1].contains(QStringLiteral("FKOLVO, FDATE")) &&
+                written[1].contains(QStringLiteral(",3,'2024-03-05'")))
+        << written[1].toStdString();
+    EXPECT_TRUE(written[3].contains(QStringLiteral("FKOLVO=4,"))) << written[3].toStdString();
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
+}
+
+// Lines that an earlier write made ready but that never committed (killed before its commit)
+// are dropped, not logged.
+TEST_F(OrderWriterTest, LinesOfAWriteThatDidNotCommitAreDropped) {
+    const QString log = tdb.dir() + QStringLiteral("korvel.log");
+    setCells({{QStringLiteral("6")}});
+    write();
+    const qint64 version = tdb.scalar(QStringLiteral("pragma user_version")).toLongLong();
+    {
+        QFile side(log + QStringLiteral(".pending"));
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+        side.write(QByteArray::number(version + 1) + ' ' +
+                   QByteArray::number(QFileInfo(log).size()) +
+                   "\n2024_03_05_07_08;update TZAKAZ set FKOLVO=99 where _ID=1\r\n");
+    }
+    setCells({{QStringLiteral("7")}});
+    write();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("FKOLVO=7,"))) << lines[1].toStdString();
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
 }
 
 TEST_F(OrderWriterTest, RowsAndColumnsGoToTheRecipientAndProductTheyName) {

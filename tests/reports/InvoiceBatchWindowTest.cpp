@@ -366,12 +366,13 @@ TEST_F(InvoiceBatchWindowTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     press(batch->BitBtn2);
     EXPECT_EQ(items(), QStringList({"+Астра", "+Береза", "+Вишня"}));
 
-    // No printer: the same stop, with the printer named as the cause; "Астра", renamed in the book
-    // since, is named as not found.
+    // No printer: the same stop, with the printer named as the cause; "Астра" and "Вишня",
+    // renamed in the book since, are both named as not found, also the one after the stop.
     form->settings->Edit12->setText(db.dir() + QStringLiteral("torg12.lrf"));
     printers.installed.clear();
     db.exec(QStringLiteral("update TZAKAZ set FNAKL = '0' where FMAGAZIN = ?"), {astra});
-    db.exec(QStringLiteral("update TMAGAZIN set FDESCR = 'Астра-Н' where _ID = ?"), {astra});
+    db.exec(QStringLiteral("update TMAGAZIN set FDESCR = FDESCR || '-Н' where _ID in (?, ?)"),
+            {astra, vishnya});
     dlg.shown.clear();
     print();
     ASSERT_EQ(dlg.texts(QStringLiteral("error")).size(), 1);
@@ -379,7 +380,7 @@ TEST_F(InvoiceBatchWindowTest, FailureStopsAtTheRecipientAndKeepsWhatWasDone) {
     EXPECT_TRUE(dlg.texts(QStringLiteral("error"))[0].contains(QStringLiteral("«Береза»")));
     EXPECT_EQ(dlg.texts(QStringLiteral("message")),
               QStringList(QStringLiteral(
-                  "Не найдены среди получателей, накладные не напечатаны: «Астра»")));
+                  "Не найдены среди получателей, накладные не напечатаны: «Астра», «Вишня»")));
     EXPECT_EQ(numbers(astra), QStringLiteral("0"));
     EXPECT_EQ(numbers(bereza), QStringLiteral("0 77"));
     EXPECT_TRUE(batch->isVisible());
@@ -468,7 +469,7 @@ TEST_F(InvoiceBatchWindowTest, EachInvoiceIsTitledWithItsFormNumberAndDate) {
         press(batch->SpeedButton11);
     }
     const QString plain = QStringLiteral("Накладная № %1 2024-03-15").arg(a);
-    const QString torg12 = QStringLiteral("Торг 12 № %1 2024-03-15").arg(a);
+    const QString torg12 = QStringLiteral("Товарная накладная № %1 2024-03-15").arg(a);
     EXPECT_EQ(titles, QStringList({plain, torg12}));
     EXPECT_EQ(dlg.texts(QStringLiteral("saveFile")),
               QStringList({plain + QStringLiteral(".pdf"), torg12 + QStringLiteral(".pdf")}));

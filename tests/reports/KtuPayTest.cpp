@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDateEdit>
 #include <QPushButton>
 
@@ -156,6 +157,36 @@ TEST_F(KtuPayTest, ComputesPayAsData) {
         }
         EXPECT_EQ(worker.total, Decimal::fromDouble(expected[w].total));
     }
+    EXPECT_FALSE(form->db.Sqlzakaz3.active());  // the grouped orders are not kept
+}
+
+// Both pay grids are named tables to a screen reader: the pay of a day is a cell under that
+// date's header, in the row of the worker's id.
+TEST_F(KtuPayTest, BothPayGridsAreTablesToAScreenReader) {
+    login();
+    calculate(kDay1, kDay3);
+    for (TStringGrid* grid : {reports().StringGrid3, reports().StringGrid4}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
+        ASSERT_NE(table->tableInterface(), nullptr);
+        EXPECT_EQ(table->tableInterface()->rowCount(), 3);
+        EXPECT_EQ(table->childCount(), grid->colCount() * grid->rowCount());
+    }
+    QAccessibleTableInterface* pay =
+        QAccessible::queryAccessibleInterface(reports().StringGrid3)->tableInterface();
+    QAccessibleInterface* cell = pay->cellAt(0, 1);  // the first worker on the first date
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("7,59/кту=1,5"));
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->columnHeaderCells().size(), 1);
+    EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("2024-03-15"));
+    ASSERT_EQ(place->rowHeaderCells().size(), 1);
+    EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name), QString::number(anikin));
+    EXPECT_EQ(pay->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("Аникин"));
 }
 
 // Day 2 gets 100000 "Батон" more (pool 125002,5) and a worker with a long name and a KTU of
@@ -196,23 +227,57 @@ TEST_F(KtuPayTest, EndBeforeStartGivesNoDatesAndZeroTotals) {
 }
 
 // The pay grid has a column a day: a period of three years or more is refused with a message and
-// changes nothing.
+// leaves both grids empty, as any run that fails.
 TEST_F(KtuPayTest, PeriodOfThreeYearsOrMoreIsRefused) {
     login();
     calculate(kDay1, kDay1.addYears(3).addDays(-1));
     EXPECT_TRUE(dlg.shown.empty());
     EXPECT_EQ(reports().StringGrid3->colCount(), int(kDay1.daysTo(kDay1.addYears(3))) + 2);
-    calculate(kDay1, kDay3);
-    const QString pay = cells(*reports().StringGrid3);
-    const QString totals = cells(*reports().StringGrid4);
-
     const QString refusal = QStringLiteral("Зарплата рассчитывается за период не длиннее 3 лет.");
-    calculate(kDay1, kDay1.addYears(3));
-    ASSERT_EQ(dlg.texts(QStringLiteral("message")), QStringList{refusal});
-    calculate(reports().DateEdit7->minimumDate(), reports().DateEdit8->maximumDate());
-    EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList({refusal, refusal}));
-    EXPECT_EQ(cells(*reports().StringGrid3), pay);
-    EXPECT_EQ(cells(*reports().StringGrid4), totals);
+    const std::pair<QDate, QDate> periods[] = {
+        {kDay1, kDay1.addYears(3)},
+        {reports().DateEdit7->minimumDate(), reports().DateEdit8->maximumDate()}};
+    for (const auto& [from, to] : periods) {
+        calculate(kDay1, kDay3);
+        ASSERT_FALSE(empty(*reports().StringGrid3));
+        ASSERT_FALSE(empty(*reports().StringGrid4));
+        dlg.shown.clear();
+        calculate(from, to);
+        EXPECT_EQ(dlg.texts(QStringLiteral("message")), QStringList{refusal});
+        EXPECT_TRUE(empty(*reports().StringGrid3)) << cells(*reports().StringGrid3).toStdString();
+        EXPECT_TRUE(empty(*reports().StringGrid4)) << cells(*reports().StringGrid4).toStdString();
+    }
+}
+
+// A KTU stored below zero shares out no pay: the run stops with a message naming the worker
+// (by id once no longer on the staff) and the date, and leaves both grids empty.
+TEST_F(KtuPayTest, NegativeKtuIsRefusedNamingWorkerAndDate) {
+    login();
+    const qint64 gone = worker("Ушедший", 1);
+    const struct {
+        qint64 who;
+        const char* named;
+    } cases[] = {{belov, "«Белов»"}, {gone, nullptr}};
+    for (const auto& c : cases) {
+        calculate(kDay1, kDay3);
+        ASSERT_FALSE(empty(*reports().StringGrid4));
+        work(c.who, kDay2, 2, -500);
+        dlg.shown.clear();
+
+        calculate(kDay1, kDay3);
+
+        const QString named =
+            c.named ? QString::fromUtf8(c.named) : QStringLiteral("№%1").arg(c.who);
+        EXPECT_EQ(dlg.texts(QStringLiteral("message")),
+                  QStringList(QStringLiteral("Зарплата не рассчитана: КТУ работника %1 на "
+                                             "2024-03-16 меньше нуля (-500). Исправьте КТУ в "
+                                             "записях о работе за эту дату.")
+                                  .arg(named)));
+        EXPECT_TRUE(empty(*reports().StringGrid3)) << cells(*reports().StringGrid3).toStdString();
+        EXPECT_TRUE(empty(*reports().StringGrid4)) << cells(*reports().StringGrid4).toStdString();
+        db.exec(QStringLiteral("delete from TRABOTA where FDATE = ? and FSMENA = 2"),
+                {kDay2.toString(Qt::ISODate)});
+    }
 }
 
 // A figure beyond the decimal's range stops the run with a message; neither grid keeps anything,

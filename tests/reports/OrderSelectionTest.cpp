@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -210,11 +211,20 @@ TEST_F(OrderSelectionTest, ViewsOfAllOrdersReadOnAsTheOperatorScrolls) {
         QApplication::processEvents();
     }
     EXPECT_GT(grid.model()->rowCount(), page);
-    EXPECT_EQ(orders().recNo(), page - 1);
+    EXPECT_EQ(orders().recNo(), grid.currentIndex().row());
 
+    // "Last" reads the oldest page alone; scrolled to the top of what it shows, the grid reads
+    // the page before and goes on showing the same rows.
     QTest::mouseClick(reports().DBNavigator6->button(DBNavigator::nbLast), Qt::LeftButton);
-    EXPECT_EQ(grid.model()->rowCount(), 1000);
-    EXPECT_EQ(grid.currentIndex().row(), 999);
+    EXPECT_EQ(grid.model()->rowCount(), page);
+    EXPECT_EQ(grid.currentIndex().row(), page - 1);
+    EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Рогалик"));
+    const QString top = grid.model()->index(0, 1).data().toString();
+    grid.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(grid.model()->rowCount(), 2 * page);
+    EXPECT_EQ(grid.indexAt(QPoint(1, 1)).row(), page);
+    EXPECT_EQ(grid.indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), top);
+    EXPECT_EQ(grid.currentIndex().row(), 2 * page - 1);
     EXPECT_EQ(orders().field(QStringLiteral("FTOVARD")).asText(), QStringLiteral("Рогалик"));
     choose(QStringLiteral("Отменить удаление"));
     EXPECT_EQ(fud(rogalik), QStringLiteral("0"));

@@ -588,9 +588,9 @@ TEST_F(SummariesTest, PapersAreTitledAndSavedUnderTheirNameAndDate) {
     tab().SpeedButton3->click();
     tab().SpeedButton12->click();
 
-    const QStringList expected = {QStringLiteral("Сводная транспорта 2024-03-15"),
+    const QStringList expected = {QStringLiteral("Сводная по транспорту 2024-03-15"),
                                   QStringLiteral("Маршрутный лист 2024-03-15"),
-                                  QStringLiteral("Сводная смены 2024-03-15")};
+                                  QStringLiteral("Итого за смену 2024-03-15")};
     EXPECT_EQ(titles, expected);
     QStringList offered;
     for (const QString& name : expected) {

@@ -404,3 +404,22 @@ TEST(DBGridKeys, TabMovesTheFocusAndNeverTheCurrentRow) {
     EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("GAZ-2"));
     EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the next cell's editor";
 }
+
+// The grid that holds the focus shows a frame in the highlight colour round its cells (the route
+// and transport lists of the order tab among them); without the focus it shows none.
+TEST_F(DBGridTest, HoldingTheFocusShowsAFrame) {
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    const auto edgeColours = [&] {
+        const QImage image = grid.viewport()->grab().toImage();
+        const int x = image.width() - 2, y = image.height() - 2;
+        return std::vector<QColor>{image.pixelColor(1, y / 2), image.pixelColor(x, y / 2),
+                                   image.pixelColor(x / 2, y)};
+    };
+    grid.setFocus();
+    ASSERT_TRUE(grid.hasFocus());
+    for (const QColor& c : edgeColours()) EXPECT_EQ(c, highlight);
+    grid.clearFocus();
+    for (const QColor& c : edgeColours()) EXPECT_NE(c, highlight);
+}

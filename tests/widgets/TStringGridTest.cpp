@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "context/WindowState.h"
@@ -390,4 +392,132 @@ TEST(TStringGrid, RouteGridTurnsHeaderAndTotalsTexts) {
     // Other grids draw their header row like any row.
     grid.setRouteGrid(nullptr);
     checkPlain(1, 0);
+}
+
+// A screen reader reads the grid as a table of its scrolled cells with the fixed row and column
+// as headers, follows the current cell and names the open editor by the cell's headers.
+TEST(TStringGrid, IsATableToAScreenReader) {
+    Window w(3, 3);
+    w.grid->setAccessibleName(QStringLiteral("Заявки"));
+    const char* texts[3][3] = {{"", "Батон", "Хлеб"}, {"Астра", "1", "2"}, {"Береза", "3", "4"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) w.grid->setCell(c, r, QString::fromUtf8(texts[r][c]));
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w.grid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), QStringLiteral("Заявки"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->columnDescription(1), QStringLiteral("Хлеб"));
+    EXPECT_EQ(table->rowDescription(0), QStringLiteral("Астра"));
+    EXPECT_EQ(grid->childCount(), 9);
+    EXPECT_EQ(grid->child(1)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(grid->child(3)->role(), QAccessible::RowHeader);
+
+    QAccessibleInterface* cell = table->cellAt(1, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("3"));
+    EXPECT_EQ(grid->indexOfChild(cell), 7);
+    EXPECT_EQ(cell->parent(), grid);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->rowIndex(), 1);
+    EXPECT_EQ(place->columnIndex(), 0);
+    ASSERT_EQ(place->columnHeaderCells().size(), 1);
+    EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Батон"));
+    ASSERT_EQ(place->rowHeaderCells().size(), 1);
+    EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Береза"));
+    EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+
+    // The current cell, moved by the keys, is the focused and selected child.
+    EXPECT_EQ(grid->focusChild(), table->cellAt(0, 0));
+    EXPECT_TRUE(table->cellAt(0, 0)->state().focused);
+    QTest::keyClick(w.grid, Qt::Key_Down);
+    EXPECT_EQ(grid->focusChild(), cell);
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_EQ(table->selectedCells(), QList<QAccessibleInterface*>{cell});
+
+    // The open editor is a named child, focused.
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    ASSERT_TRUE(w.grid->editing());
+    EXPECT_EQ(grid->childCount(), 10);
+    QAccessibleInterface* editor = grid->focusChild();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->object(), w.grid->editor());
+    EXPECT_EQ(editor->text(QAccessible::Name), QStringLiteral("Береза, Батон"));
+    EXPECT_EQ(grid->indexOfChild(editor), 9);
+
+    // A smaller grid has fewer cells.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    w.grid->setRowCount(2);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(grid->childCount(), 6);
+    EXPECT_EQ(table->cellAt(1, 0), nullptr);
+}
+
+// Ctrl+End and End scroll so that the first scrolled row and column stand whole beside the fixed
+// ones, under a tall header too; Ctrl+Home goes back to the start.
+TEST(TStringGrid, CtrlEndLeavesNoRowHalfUnderTheHeader) {
+    Window w(30, 40);
+    TStringGrid& grid = *w.grid;
+    grid.setRowHeight(0, 180);
+    grid.setColWidth(0, 170);
+    grid.setRowHeight(39, 100);
+    for (int c = 1; c < 30; ++c) grid.setColWidth(c, 30 + 7 * (c % 3));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.row(), 39);
+    EXPECT_EQ(grid.col(), 29);
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const QRect cell = grid.cellRect(1, r);
+        EXPECT_TRUE(cell.top() >= 180 || cell.bottom() < 180) << "row " << r;
+    }
+    for (int c = 1; c < grid.colCount(); ++c) {
+        const QRect cell = grid.cellRect(c, 1);
+        EXPECT_TRUE(cell.left() >= 170 || cell.right() < 170) << "column " << c;
+    }
+    EXPECT_LE(grid.cellRect(29, 39).bottom(), grid.viewport()->height());
+    EXPECT_LE(grid.cellRect(29, 39).right(), grid.viewport()->width());
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+}
+
+// A text longer than its cell ends in "…" and shows whole as the cell's tool tip; a text that
+// fits has no tool tip. The handlers' texts go the same way.
+TEST(TStringGrid, ATextThatDoesNotFitIsElidedWithItsToolTip) {
+    Window w(3, 3);
+    TStringGrid& grid = *w.grid;
+    const QString longText = QStringLiteral("Хлеб зерновой с отрубями и семечками");
+    grid.setCell(1, 0, longText);
+    grid.setCell(2, 0, QStringLiteral("Хлеб"));
+    grid.setCell(1, 1, longText);
+    grid.onDrawCell = [&](QPainter& p, int c, int r, const QRect& rect) {
+        if (r == 1)
+            grid.drawText(p, c, r, rect.adjusted(5, 1, -3, -1), Qt::AlignLeft, grid.cell(c, r));
+    };
+    (void)grid.render();
+    EXPECT_TRUE(grid.isElided(1, 0));
+    EXPECT_FALSE(grid.isElided(2, 0));
+    EXPECT_TRUE(grid.isElided(1, 1));
+
+    const auto tipAt = [&](int c, int r) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = grid.cellRect(c, r).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1, 0), longText);
+    EXPECT_EQ(tipAt(1, 1), longText);
+    EXPECT_EQ(tipAt(2, 0), QString());
+
+    grid.setColWidth(1, grid.textWidth(longText) + TStringGrid::kTextRoom + 8);
+    (void)grid.render();
+    EXPECT_FALSE(grid.isElided(1, 0));
+    EXPECT_EQ(tipAt(1, 0), QString());
 }

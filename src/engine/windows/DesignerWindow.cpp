@@ -66,7 +66,8 @@ DesignerWindow::DesignerWindow(DesignDocument& document, const Report& report,
     buildAlignMenu();
     buildBandMenu();
     buildToolBar();
-    layout->addWidget(findChild<QToolBar*>());
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        layout->addWidget(bar);
 
     auto* split = new QSplitter(this);
     auto* area = new QScrollArea(split);
@@ -222,15 +223,21 @@ void DesignerWindow::buildToolBar() {
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);  // actions without an icon show their text
     for (const char* name : {"actionOpen", "actionSave", "actionPreview", "", "actionUndo",
                              "actionRedo", "", "actionCut", "actionCopy", "actionPaste",
-                             "actionDelete", "", "actionText", "actionLine", "actionRect", ""}) {
+                             "actionDelete", "", "actionText", "actionLine", "actionRect"}) {
         if (*name)
             bar->addAction(findChild<QAction*>(QLatin1String(name)));
         else
             bar->addSeparator();
     }
+
+    // The view's row: zoom, grid and snap. A choice box is read out by its current item, so
+    // each item says what it sets.
+    bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("viewBar"));
     zoom_ = toolCombo(bar, "zoom", QStringLiteral("Масштаб"));
+    zoom_->setAccessibleName(QStringLiteral("Масштаб"));
     for (int percent : {50, 75, 100, 150, 200, 300})
-        zoom_->addItem(QStringLiteral("%1 %").arg(percent), percent);
+        zoom_->addItem(QStringLiteral("Масштаб %1%").arg(percent), percent);
     zoom_->setCurrentIndex(zoom_->findData(100));
     const auto applyZoom = [this] {
         view_->setZoom(zoom_->currentData().toInt() / 100.0 * logicalDpiX() / 25.4);
@@ -240,6 +247,7 @@ void DesignerWindow::buildToolBar() {
     applyZoom();
 
     grid_ = toolCombo(bar, "gridStep", QStringLiteral("Шаг сетки"));
+    grid_->setAccessibleName(QStringLiteral("Шаг сетки"));
     for (double step : {0.5, 1.0, 2.0, 5.0})
         grid_->addItem(QStringLiteral("Сетка %1 мм").arg(QLocale().toString(step)), step);
     grid_->setCurrentIndex(std::max(0, grid_->findData(view_->gridStep())));
@@ -261,6 +269,7 @@ QWidget* DesignerWindow::buildFieldList(const QStringList& variables) {
     layout->addWidget(new QLabel(QStringLiteral("Поля и переменные"), box));
     fields_ = new QListWidget(box);
     fields_->setObjectName(QStringLiteral("fieldList"));
+    fields_->setAccessibleName(QStringLiteral("Поля и переменные"));
     fields_->setFocusPolicy(Qt::NoFocus);  // an open text editor keeps its cursor
     if (const BandDataSource* source = report_.dataSource())
         for (const QString& field : source->fieldNames())

@@ -29,8 +29,8 @@ QToolButton* toolButton(QWidget* parent, QBoxLayout* row, const char* name, cons
     b->setObjectName(QLatin1String(name));
     b->setText(text);
     b->setToolTip(tip);
-    b->setAccessibleName(tip);  // the text may be a sign ("|<", "?")
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setAccessibleName(tip);        // the text may be a sign ("|<", "?")
+    b->setFocusPolicy(Qt::TabFocus);  // reached by Tab, pressed by Space; a click leaves the focus
     row->addWidget(b);
     return b;
 }
@@ -80,11 +80,13 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
 
     zoom_ = new QComboBox(this);
     zoom_->setObjectName(QStringLiteral("zoom"));
-    zoom_->setFocusPolicy(Qt::NoFocus);
+    zoom_->setAccessibleName(QStringLiteral("Масштаб"));
+    zoom_->setFocusPolicy(Qt::TabFocus);
     zoom_->addItem(QStringLiteral("По ширине"), kFitWidth);
     zoom_->addItem(QStringLiteral("Страница целиком"), kWholePage);
+    // The box is read out by its current item, so the items say what they set.
     for (int percent : {50, 75, 100, 150, 200})
-        zoom_->addItem(QStringLiteral("%1%").arg(percent), percent);
+        zoom_->addItem(QStringLiteral("Масштаб %1%").arg(percent), percent);
     bar->addWidget(zoom_);
     connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
 
@@ -109,13 +111,14 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
                        QStringLiteral("Последняя страница")),
             &QToolButton::clicked, this, [this] { goToPage(report_.pageCount() - 1); });
 
-    connect(toolButton(this, bar, "print", QStringLiteral("Печать"), QStringLiteral("Печать")),
-            &QToolButton::clicked, this, &PreviewWindow::print);
+    connect(
+        toolButton(this, bar, "print", QStringLiteral("Печать"), QStringLiteral("Печать (Ctrl+P)")),
+        &QToolButton::clicked, this, &PreviewWindow::print);
     connect(toolButton(this, bar, "open", QStringLiteral("Открыть"),
                        QStringLiteral("Открыть сохранённый отчёт")),
             &QToolButton::clicked, this, &PreviewWindow::loadReport);
     connect(toolButton(this, bar, "save", QStringLiteral("Сохранить"),
-                       QStringLiteral("Сохранить отчёт")),
+                       QStringLiteral("Сохранить отчёт (Ctrl+S)")),
             &QToolButton::clicked, this, &PreviewWindow::saveReport);
     connect(toolButton(this, bar, "pdf", QStringLiteral("PDF"), QStringLiteral("Сохранить в PDF")),
             &QToolButton::clicked, this, &PreviewWindow::savePdf);
@@ -149,12 +152,24 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget* parent)
     layout->addWidget(area_);
     area_->setFocus();
 
-    new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { goToPage(page_ + 1); });
-    new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { goToPage(page_ - 1); });
-    new QShortcut(QKeySequence::Find, this, [this] {
-        findText_->setFocus();
-        findText_->selectAll();
-    });
+    // In the page and find boxes Home and End move the text cursor, as in any text box.
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_PageDown), [this] { goToPage(page_ + 1); }},
+        {QKeySequence(Qt::Key_PageUp), [this] { goToPage(page_ - 1); }},
+        {QKeySequence(Qt::Key_Home), [this] { goToPage(0); }},
+        {QKeySequence(Qt::Key_End), [this] { goToPage(report_.pageCount() - 1); }},
+        {QKeySequence::Print, [this] { print(); }},
+        {QKeySequence::Save, [this] { saveReport(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomStep(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomStep(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomStep(-1); }},
+        {QKeySequence::Find,
+         [this] {
+             findText_->setFocus();
+             findText_->selectAll();
+         }},
+    };
+    for (const auto& [key, action] : keys) new QShortcut(key, this, action);
 
     refresh();
 }
@@ -177,6 +192,22 @@ void PreviewWindow::applyZoom() {
         scale_ = mode / 100.0 * logicalDpiX() / 25.4;
     scale_ = qMax(scale_, 0.2);
     view_->show(&report_, page_, scale_, found_);
+}
+
+// The next larger (direction 1) or smaller (-1) of the percentages in the zoom box than the
+// present scale; none: the scale stays.
+void PreviewWindow::zoomStep(int direction) {
+    const double percent = scale_ * 25.4 / logicalDpiX() * 100;
+    int chosen = -1;
+    for (int i = 0; i < zoom_->count(); ++i) {
+        const int p = zoom_->itemData(i).toInt();
+        if (p <= 0) continue;
+        const bool further = direction > 0 ? p > percent + 0.5 : p < percent - 0.5;
+        const bool nearer = chosen < 0 || (direction > 0 ? p < zoom_->itemData(chosen).toInt()
+                                                         : p > zoom_->itemData(chosen).toInt());
+        if (further && nearer) chosen = i;
+    }
+    if (chosen >= 0) zoom_->setCurrentIndex(chosen);
 }
 
 void PreviewWindow::refresh() {
@@ -280,10 +311,13 @@ void PreviewWindow::showHelp() {
     dialogs().message(
         QStringLiteral("Просмотр отчёта\n\n"
                        "PgUp, PgDn — предыдущая и следующая страница\n"
-                       "Масштаб — по ширине, страница целиком или в процентах\n"
-                       "Печать — выбор принтера, страниц и числа копий\n"
-                       "Сохранить, Открыть — подготовленный отчёт в файле (*.krp)\n"
+                       "Home, End — первая и последняя страница\n"
+                       "Масштаб — по ширине, страница целиком или в процентах;\n"
+                       "Ctrl+плюс, Ctrl+минус — крупнее и мельче\n"
+                       "Печать (Ctrl+P) — выбор принтера, страниц и числа копий\n"
+                       "Сохранить (Ctrl+S), Открыть — подготовленный отчёт в файле (*.krp)\n"
                        "PDF — сохранить отчёт в PDF\n"
                        "Ctrl+F — найти текст, Enter — найти далее\n"
+                       "Tab — к кнопкам, пробел — нажать кнопку\n"
                        "Esc — закрыть"));
 }

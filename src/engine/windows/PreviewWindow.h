@@ -33,7 +33,9 @@ class PageView : public QWidget {
 };
 
 // The modal preview of a prepared report: zoom, page navigation, print, save and load of the
-// prepared pages, save as PDF, find text, help. PgUp/PgDn turn pages, Ctrl+F finds, Esc closes.
+// prepared pages, save as PDF, find text, help. Every control takes the focus by Tab. PgUp/PgDn
+// turn pages, Home/End go to the first and last, Ctrl+P prints, Ctrl+S saves the pages, Ctrl++
+// and Ctrl+- zoom in and out, Ctrl+F finds, Esc closes.
 // A file is saved under the report's title unless the operator names it otherwise.
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -60,6 +62,7 @@ class PreviewWindow : public QDialog {
     void saveAs(const QString& caption, const QString& filter, const QString& suffix,
                 const std::function<void(const QString&)>& write);
     void applyZoom();
+    void zoomStep(int direction);
     void refresh();
 
     PreparedReport report_;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "engine/ReportError.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/Dialogs.h"
 
 bool tryEdit(const std::function<void()>& command) {
@@ -164,7 +165,7 @@ void PropertyPanel::buildObjectPage() {
     wrap_ = tickBox("wrap", QStringLiteral("Перенос по словам"), QStringLiteral("Перенос"),
                     [](ReportObject& o, bool on) { o.wrap = on; });
     text->addRow(wrap_);
-    rotation_ = choiceBox("rotation", {QStringLiteral("0°"), QStringLiteral("90°")},
+    rotation_ = choiceBox("rotation", {QStringLiteral("Без поворота"), QStringLiteral("На 90°")},
                           QStringLiteral("Поворот"),
                           [](ReportObject& o, int i) { o.rotation = i ? 90 : 0; });
     text->addRow(QStringLiteral("Поворот"), rotation_);
@@ -220,6 +221,28 @@ void PropertyPanel::buildObjectPage() {
     fill->addWidget(noFill_);
     form->addRow(QStringLiteral("Заливка"), fill);
     pages_->addWidget(page);
+
+    // Names that say what each box sets where its label or shown text would not (the frame
+    // sides show one letter). Where the platform reads a choice box by its current item, the
+    // items themselves say what they set.
+    setAccessibleNames({{x_, "Отступ слева"},
+                        {y_, "Отступ сверху"},
+                        {width_, "Ширина объекта"},
+                        {height_, "Высота объекта"},
+                        {font_, "Шрифт"},
+                        {font_->lineEdit(), "Шрифт"},
+                        {size_, "Размер шрифта"},
+                        {align_, "Выравнивание по горизонтали"},
+                        {valign_, "Выравнивание по вертикали"},
+                        {rotation_, "Поворот текста"},
+                        {format_, "Формат числа"},
+                        {frame_[0], "Рамка слева"},
+                        {frame_[1], "Рамка сверху"},
+                        {frame_[2], "Рамка справа"},
+                        {frame_[3], "Рамка снизу"},
+                        {lineWidth_, "Толщина линий"},
+                        {fill_, "Цвет заливки"},
+                        {noFill_, "Без заливки"}});
 }
 
 void PropertyPanel::buildBandPage() {
@@ -259,6 +282,7 @@ void PropertyPanel::buildBandPage() {
                             &DesignDocument::setBandStretch);
     bandRepeat_ = bandTick("bandRepeat", QStringLiteral("Повторять на новой странице"),
                            &DesignDocument::setBandRepeat);
+    setAccessibleNames({{bandHeight_, "Высота полосы"}});
     pages_->addWidget(page);
 }
 

@@ -1,0 +1,86 @@
+#include "orders/PendingLog.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <limits>
+
+#include "context/Log.h"
+#include "data/Dataset.h"
+#include "data/WholeFile.h"
+
+namespace {
+
+constexpr qint64 kMaxSideFile = qint64(1) << 30;  // far beyond the lines of any grid
+
+// Appends the lines that the log does not hold yet after the offset: a write killed after its
+// commit may have appended them, whole or in part, before it died.
+QString appendMissing(const QString& logFile, const QByteArray& lines, qint64 offset) {
+    LogFile log(logFile);
+    const qint64 size = log.size();
+    if (size >= offset) {
+        const QByteArray held = log.read(offset, lines.size());
+        if (held == lines) return {};
+        // A torn append: its part goes, and the lines come again whole.
+        if (offset + held.size() == size && lines.startsWith(held)) log.truncate(offset);
+    }
+    if (log.append(lines)) log.sync();
+    return log.failure();
+}
+
+}  // namespace
+
+PendingLog::PendingLog(Dataset& runner, const QString& logFile)
+    : runner_(runner), logFile_(logFile) {}
+
+PendingLog::~PendingLog() = default;
+
+QString PendingLog::sideFile() const { return logFile_ + QStringLiteral(".pending"); }
+
+QString PendingLog::version() const {
+    Dataset version(QStringLiteral("version"));
+    version.setFileName(runner_.fileName());
+    version.query(QStringLiteral("pragma user_version"));
+    return valueText(version.value(0, 0));
+}
+
+QString PendingLog::recover() {
+    // The side file: a line "<mark> <size of the log before the commit>", then the lines.
+    const FileBytes side = readWholeFile(sideFile(), kMaxSideFile);
+    if (!side.failure.isEmpty()) return {};  // none, or not ours to read: it is written over
+    const qsizetype end = side.bytes.indexOf('\n');
+    const QList<QByteArray> header = side.bytes.left(end).split(' ');
+    bool sized = false;
+    const qint64 offset = header.size() == 2 ? header[1].toLongLong(&sized) : 0;
+    QString failure;
+    if (end > 0 && sized && offset >= 0 && header[0] == version().toLatin1())
+        failure = appendMissing(logFile_, side.bytes.mid(end + 1), offset);
+    QFile::remove(sideFile());
+    return failure;
+}
+
+void PendingLog::mark() {
+    const QByteArray found = version().toLatin1();
+    do
+        token_ = QByteArray::number(
+            QRandomGenerator::global()->bounded(1, std::numeric_limits<qint32>::max()));
+    while (token_ == found);
+    runner_.execSql(QStringLiteral("pragma user_version=") + QString::fromLatin1(token_));
+}
+
+void PendingLog::prepare(const QByteArray& lines) {
+    lines_ = lines;
+    if (lines_.isEmpty()) return;
+    log_ = std::make_unique<LogFile>(logFile_);
+    if (!log_->failure().isEmpty()) return;  // nothing could take the lines
+    // Without the side file the lines are still appended after the commit, only unguarded.
+    writeWholeFile(sideFile(), token_ + ' ' + QByteArray::number(log_->size()) + '\n' + lines_);
+}
+
+QString PendingLog::finish() {
+    if (lines_.isEmpty()) return {};
+    if (log_->append(lines_)) log_->sync();
+    QFile::remove(sideFile());
+    return log_->failure();
+}
+
+void PendingLog::discard() { QFile::remove(sideFile()); }

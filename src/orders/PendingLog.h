@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class Dataset;
+class LogFile;
+
+// The log lines of a grid write on their way into the log. They are made ready before the commit
+// and kept in a synced side file beside the log ("<log>.pending") until they have been appended
+// right after it, so that a write killed in between leaves them there. The next write appends a
+// side file left so only when its transaction committed, which it tells by a mark that the
+// transaction carried: the database's user version, set inside it to a random number that the
+// side file names (a transaction rolled back leaves the version it found).
+class PendingLog {
+  public:
+    PendingLog(Dataset& runner, const QString& logFile);
+    ~PendingLog();
+    PendingLog(const PendingLog&) = delete;
+    PendingLog& operator=(const PendingLog&) = delete;
+
+    // Appends the lines that an earlier write left in the side file if they committed (unless the
+    // log holds them already), drops them otherwise. Returns why they are not in the log, empty
+    // when they are or were dropped.
+    QString recover();
+    // Marks the transaction open on the runner.
+    void mark();
+    // Before the commit: opens the log and keeps the lines in the side file.
+    void prepare(const QByteArray& lines);
+    // After the commit: appends the lines to the log and removes the side file. Returns why the
+    // lines are not in the log, empty when they are.
+    QString finish();
+    // After a rollback: the side file goes.
+    void discard();
+
+  private:
+    // The user version of the database as text.
+    QString version() const;
+    QString sideFile() const;
+
+    Dataset& runner_;
+    QString logFile_;
+    QByteArray token_;
+    QByteArray lines_;
+    std::unique_ptr<LogFile> log_;
+};

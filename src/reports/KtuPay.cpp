@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
@@ -182,7 +183,7 @@ void ReportsTab::SpeedButton9Click() {
     try {
         showKtuPay(computeKtuPay(context_.db, first, last), *StringGrid3, *StringGrid4);
     } catch (const DatabaseError& e) {
-        qWarning("pay report failed: %s", e.what());
+        warnFailure("pay report failed", e);
         clear();
     } catch (const KtuPayRefused& e) {
         clear();

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
@@ -113,6 +114,6 @@ void ReportsTab::setOrderDeleted(int deleted) {
         orders.close();
         orders.open();
     } catch (const std::exception& e) {
-        qWarning("order deletion mark failed: %s", e.what());
+        warnFailure("order deletion mark failed", e);
     }
 }

@@ -16,6 +16,7 @@
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "reports/ReportsTab.h"
+#include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 
@@ -199,7 +200,7 @@ void ReportsTab::SpeedButton9Click() {
 // Every cell cream with its text in black, 5 pixels in and 1 down.
 void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect) {
     context_.state.RouteGridDrawing = 0;
-    p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    p.fillRect(rect, clCream);
     p.setPen(Qt::black);
     StringGrid3->drawText(p, col, row, rect.adjusted(kPayTextLeft, 1, -1, -1),
                           Qt::AlignLeft | Qt::AlignTop, StringGrid3->cell(col, row));

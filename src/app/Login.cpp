@@ -5,6 +5,7 @@
 #include "app/SettingsTab.h"
 #include "app/TForm1.h"
 #include "context/Settings.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Indexes.h"
@@ -66,7 +67,8 @@ void TForm1::StartBD() {
     } catch (const DatabaseError& e) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения\n%1 (%2)")
                               .arg(databaseCause(e), e.message()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("login failed", e);
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения"));
     }
 }

@@ -12,6 +12,7 @@
 #include "context/ColourList.h"
 #include "context/ProgramDir.h"
 #include "context/Settings.h"
+#include "context/Warn.h"
 #include "data/IdList.h"
 #include "data/Walk.h"
 #include "reports/Printing.h"
@@ -245,7 +246,8 @@ void SettingsTab::Button10Click() {
         for (size_t i = 0; i < std::size(ticks); ++i)
             if (ticks[i]->isChecked()) context_.printing->loadPaper(report, i);
         report.design(Printing::variables());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("report template design failed", e);
         dialogs().message(QStringLiteral("Выбранный шаблон отсутствует или неправильно задан."));
     }
 }

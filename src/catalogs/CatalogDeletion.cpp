@@ -7,6 +7,7 @@
 #include "catalogs/CatalogBooks.h"
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/Keys.h"
 #include "widgets/Colours.h"
 #include "widgets/DBGrid.h"
@@ -54,7 +55,7 @@ void CatalogDeletion::connectBook(Book& book) {
         try {
             run();
         } catch (const std::exception& e) {
-            qWarning("reference book command failed: %s", e.what());
+            warnFailure("reference book command failed", e);
         }
     };
     Book* b = &book;

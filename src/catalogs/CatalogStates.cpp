@@ -5,6 +5,7 @@
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
 #include "context/KeyFilters.h"
+#include "context/Warn.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 #include "widgets/Colours.h"
@@ -224,12 +225,13 @@ void CatalogsTab::DBNavigator9Click(DBNavigator::Button button) {
     if (button == DBNavigator::nbEdit) DBEdit8->setFocus(Qt::OtherFocusReason);
 }
 
-// Clicking a recipient shows its group in the groups list; a search that fails is ignored.
+// Clicking a recipient shows its group in the groups list; a search that fails is only logged.
 void CatalogsTab::DBGrid1CellClick() {
     try {
         context_.db.SqlGMAGAZIN.locate(
             kId, context_.db.Sqlmagazin.field(QStringLiteral("FGROUP")).value());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("recipient's group search failed", e);
     }
     browse(BookId::Recipients);
 }
@@ -238,7 +240,8 @@ void CatalogsTab::DBGrid3CellClick() {
     try {
         context_.db.SqlGNOMENKL.locate(
             kId, context_.db.SqlNomenkl.field(QStringLiteral("FGROUP")).value());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("product's group search failed", e);
     }
     browse(BookId::Products);
 }

@@ -6,6 +6,7 @@
 
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 #include "widgets/Colours.h"
@@ -286,7 +287,8 @@ void updateBlock(AppContext& context, const Write& book) {
         showStored(book.list, rules.update, values);
         s.ModifiedFlag = 0;
         run(context, book, rules.afterUpdate, {}, *key.integer());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("reference book update failed", e);
         run(context, book, rules.updateFailed, rules.updateFailText);
     }
 }
@@ -326,7 +328,8 @@ bool insertBlock(AppContext& context, CatalogsTab& tab, const Write& book) {
             run(context, book, rules.afterInsert);
         }
         run(context, book, rules.closing);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("reference book insert failed", e);
         const std::vector<std::vector<Value>> records = unwritten(book.list, rows);
         run(context, book, rules.insertFailed, rules.insertFailText);
         if (records.empty()) return false;

@@ -311,10 +311,6 @@ void CatalogsTab::paint(std::initializer_list<DBEdit*> boxes, const QColor& colo
     for (DBEdit* e : boxes) e->setColor(color);
 }
 
-void CatalogsTab::setBoxesReadOnly(std::initializer_list<DBEdit*> boxes, bool readOnly) {
-    for (DBEdit* e : boxes) e->setReadOnly(readOnly);
-}
-
 void CatalogsTab::layOut(const WindowSize& size) {
     const int H = size.H, PW = size.PW;
     setTop(GroupBox11, H - 285);

@@ -39,7 +39,6 @@ class CatalogsTab : public QObject, public Tab {
     static void browseSet(DBNavigator* navigator);
     static void editingSet(DBNavigator* navigator);
     static void paint(std::initializer_list<DBEdit*> boxes, const QColor& color);
-    static void setBoxesReadOnly(std::initializer_list<DBEdit*> boxes, bool readOnly);
 
     // Edit states: navigator clicks (after the navigator's own action), cell clicks (after the
     // grid made the clicked record current), the end of editing, leaving a tab.

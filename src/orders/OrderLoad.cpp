@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
@@ -117,7 +118,7 @@ void OrderTab::SpeedButton1Click() {
                                      : QStringLiteral("Загружено"));
     } catch (const std::exception& e) {
         // The load ends silently; what it did so far stays.
-        qWarning("grid load stopped: %s", e.what());
+        warnFailure("grid load stopped", e);
     }
 }
 

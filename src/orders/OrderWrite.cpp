@@ -5,6 +5,7 @@
 
 #include "context/AppContext.h"
 #include "context/ProgramDir.h"
+#include "context/Warn.h"
 #include "orders/OrderTab.h"
 #include "orders/OrderWriter.h"
 #include "widgets/CheckListBox.h"
@@ -67,7 +68,8 @@ void OrderTab::SpeedButton2Click() {
                                              "удалось: %2")
                                   .arg(context_.state.ProgramDir + kLogFile, writer.logFailure()));
         writer.reloadLists(context_.settings.ingredient, staffOn);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("order write failed", e);
         dialogs().message(kNotWritten);
     }
 }

@@ -13,6 +13,7 @@
 #include "data/Walk.h"
 #include "orders/CellText.h"
 #include "widgets/AccessibleNames.h"
+#include "widgets/Colours.h"
 #include "widgets/Controls.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"
@@ -37,7 +38,7 @@ Tf_podbor::Tf_podbor(AppContext& context, TStringGrid& orderGrid)
     QFont bold(QStringLiteral("Arial"));
     bold.setBold(true);
     SpinEdit1->setFont(bold);
-    setBackground(SpinEdit1, QPalette::Base, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    setBackground(SpinEdit1, QPalette::Base, clCream);
     Label1 = label(this, QStringLiteral("Клиент"), 72, 8, "Label1");
     QPalette maroon = Label1->palette();
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));

@@ -27,6 +27,7 @@
 #include "reports/Totals.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/CheckListBox.h"
+#include "widgets/Colours.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EscapeKey.h"
@@ -48,7 +49,7 @@ Tf_print_n::Tf_print_n(AppContext& context) : QWidget(nullptr, Qt::Tool), contex
     CheckListBox1 = make<CheckListBox>(this, "CheckListBox1", 8, 44, 296, 468);
     CheckListBox1->setToolTip(QStringLiteral("Отметить нужные для печати"));
     QPalette cream = CheckListBox1->palette();
-    cream.setColor(QPalette::Base, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    cream.setColor(QPalette::Base, clCream);
     CheckListBox1->setPalette(cream);
     QFont bold = CheckListBox1->font();
     bold.setBold(true);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
@@ -15,6 +16,7 @@
 #include "data/Trim.h"
 #include "data/Walk.h"
 #include "reports/ReportsTab.h"
+#include "widgets/Colours.h"
 #include "widgets/Dialogs.h"
 #include "widgets/TStringGrid.h"
 
@@ -182,7 +184,7 @@ void ReportsTab::SpeedButton9Click() {
     try {
         showKtuPay(computeKtuPay(context_.db, first, last), *StringGrid3, *StringGrid4);
     } catch (const DatabaseError& e) {
-        qWarning("pay report failed: %s", e.what());
+        warnFailure("pay report failed", e);
         clear();
     } catch (const KtuPayRefused& e) {
         clear();
@@ -198,7 +200,7 @@ void ReportsTab::SpeedButton9Click() {
 // Every cell cream with its text in black, 5 pixels in and 1 down.
 void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect) {
     context_.state.RouteGridDrawing = 0;
-    p.fillRect(rect, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    p.fillRect(rect, clCream);
     p.setPen(Qt::black);
     StringGrid3->drawText(p, col, row, rect.adjusted(kPayTextLeft, 1, -1, -1),
                           Qt::AlignLeft | Qt::AlignTop, StringGrid3->cell(col, row));

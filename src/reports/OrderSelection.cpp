@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
+#include "data/DatabaseDate.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"
@@ -70,7 +72,7 @@ void ReportsTab::SpeedButton13Click() {
     if (!context_.state.LoggedIn) return;
     context_.db.Sqlzakaz2.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FSMENA = ? "
                                                "and FDATE = ? order by _ID desc"),
-                                {SpinEdit3->value(), DateEdit9->date().toString(Qt::ISODate)});
+                                {SpinEdit3->value(), databaseDate(DateEdit9->date())});
     DBGrid6->autoSizeColumns();
 }
 
@@ -113,6 +115,6 @@ void ReportsTab::setOrderDeleted(int deleted) {
         orders.close();
         orders.open();
     } catch (const std::exception& e) {
-        qWarning("order deletion mark failed: %s", e.what());
+        warnFailure("order deletion mark failed", e);
     }
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/NumberText.h"
 #include "data/Trim.h"
@@ -131,7 +132,7 @@ void ReportsTab::SpeedButton7Click() {
         products.open();
         DBGrid16->autoSizeColumns();
     } catch (const std::exception& e) {
-        qWarning("products report failed: %s", e.what());
+        warnFailure("products report failed", e);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "reports/ReportsTab.h"
 #include "reports/Totals.h"
 #include "widgets/AccessibleNames.h"
+#include "widgets/Colours.h"
 #include "widgets/Controls.h"
 #include "widgets/EscapeKey.h"
 #include "widgets/EventGuard.h"
@@ -100,7 +101,7 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     font.setBold(true);
     font.setPixelSize(12);
     StringGrid1->setFont(font);
-    setBackground(StringGrid1, QPalette::Base, QColor(0xFF, 0xFB, 0xF0));  // clCream
+    setBackground(StringGrid1, QPalette::Base, clCream);
     StringGrid1->setDefaultColWidth(60);
     StringGrid1->setDefaultRowHeight(23);
     StringGrid1->setOptions(TStringGrid::goFixedVertLine | TStringGrid::goFixedHorzLine |

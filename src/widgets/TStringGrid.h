@@ -56,7 +56,6 @@ class TStringGrid : public QAbstractScrollArea {
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
     int defaultColWidth() const { return defaultColWidth_; }
-    int defaultRowHeight() const { return defaultRowHeight_; }
     // Sets the default and gives it to every column (row).
     void setDefaultColWidth(int width);
     void setDefaultRowHeight(int height);

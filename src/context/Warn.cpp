@@ -1,0 +1,5 @@
+#include "context/Warn.h"
+
+#include <QtGlobal>
+
+void warnFailure(const char* what, const std::exception& e) { qWarning("%s: %s", what, e.what()); }

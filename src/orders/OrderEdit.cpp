@@ -45,7 +45,7 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     p.setFont(grid.font());
     const QString text = grid.cell(col, row);
     if (col >= 1 && row >= 1) {
-        const bool edited = col == state.EditCol && row == state.EditRow;
+        const bool edited = col == EditCol && row == EditRow;
         // The text begins at the cell's middle: Left + (Right - Left + 1) div 2 with Right the
         // first pixel past the cell.
         drawText(p, rect.left() + (rect.width() + 1) / 2, rect.top(), text,
@@ -53,22 +53,21 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     }
     if (col == 0) {
         drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
-        if (row == state.SelRow) drawText(p, rect.left() + 5, rect.top(), text, Qt::red);
+        if (row == SelRow) drawText(p, rect.left() + 5, rect.top(), text, Qt::red);
     }
     if (row == 0) drawText(p, rect.left() + 5, rect.top(), text, Qt::black);
 }
 
 void OrderTab::StringGrid1SelectCell(int, int row, bool&) {
-    context_.state.SelRow = row;
+    SelRow = row;
     context_.window.update();
 }
 
 void OrderTab::StringGrid1EditingDone() {
-    WindowState& state = context_.state;
-    state.EditRow = StringGrid1->row();
-    state.EditCol = StringGrid1->col();
-    if (StringGrid1->cell(state.EditCol, state.EditRow).isEmpty())
-        StringGrid1->setCell(state.EditCol, state.EditRow, QStringLiteral("X"));
+    EditRow = StringGrid1->row();
+    EditCol = StringGrid1->col();
+    if (StringGrid1->cell(EditCol, EditRow).isEmpty())
+        StringGrid1->setCell(EditCol, EditRow, QStringLiteral("X"));
 }
 
 void OrderTab::StringGrid1Enter() {

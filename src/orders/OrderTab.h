@@ -68,6 +68,8 @@ class OrderTab : public QObject, public Tab {
     DBGrid* DBGrid19;
     QCheckBox* Chbx_marshrut;
     TStringGrid* StringGrid1;
+    // The grid row last selected and the cell last edited: their texts are drawn red.
+    int SelRow = 0, EditRow = 0, EditCol = 0;
 
   private:
     // Keeps the working day what the date box, the shift box and the route filter show.

@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), context(*this, db, state) {
     TabSheet5 = addTab(PageControl1, "TabSheet5", QStringLiteral("Отчеты"));
     TabSheet10 = addTab(PageControl1, "TabSheet10", QStringLiteral("Сервис"));
     setTabVisible(PageControl1, TabSheet3, false);
-    context.tabs = PageControl1;
+    context.setTabs(*PageControl1);
 
     orders = new OrderTab(context, TabSheet8);
     catalogs = new CatalogsTab(context, TabSheet2);
@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), context(*this, db, state) {
     reports = new ReportsTab(context, TabSheet5);
     service = std::make_unique<ServiceTab>(TabSheet10);
     printing = std::make_unique<Printing>(context);
-    context.printing = printing.get();
+    context.setPrinting(*printing);
 
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("Выход"), 880, 701, 100, 26);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -88,7 +88,7 @@ void TForm1::FormCreate() {
     settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
     db.setFileName(settings->Edit2->text());
     ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
-    context.ini = ini.get();
+    context.setIni(*ini);
     readLoginPassword();
     settings->Edit6->setText(ini->read(QStringLiteral("Firm"), QStringLiteral("NameFirm"),
                                        QStringLiteral("Наименование фирмы")));

@@ -77,7 +77,7 @@ void OrderTab::StringGrid1Enter() {
 void OrderTab::StringGrid1KeyDown(QKeyEvent* key) {
     if (key->key() != Qt::Key_F5) return;
     StringGrid1->finishEditing();  // the window's copy must not be overwritten by the editor
-    Tf_podbor& window = *context_.selection;
+    Tf_podbor& window = context_.selection();
     window.Label1->setText(trimText(StringGrid1->cell(0, StringGrid1->row())));
     window.Label1->adjustSize();
     window.DateEdit3->setDate(QDate::currentDate());

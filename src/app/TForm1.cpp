@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -82,8 +81,7 @@ void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Зорвин7-Vesk-v") + QStringLiteral(KORVEL_VERSION));
     state.InsertFlag = 0;
     state.ModifiedFlag = 0;
-    reports->DateEdit5->setDate(QDate::currentDate());
-    reports->DateEdit6->setDate(QDate::currentDate());
+    reports->summaryPeriodToday();
     state.ProgramDir = programFolder();
     settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
     db.setFileName(settings->Edit2->text());
@@ -106,8 +104,7 @@ void TForm1::FormCreate() {
         "0")
         settings->chbx_ingredient->setChecked(false);
     applyIngredientOption();
-    reports->DateEdit7->setDate(QDate::currentDate());
-    reports->DateEdit8->setDate(QDate::currentDate());
+    reports->payPeriodToday();
 }
 
 // The stored password: none means the installation's default; the default itself and a hash
@@ -167,9 +164,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::BitBtn1Click() {
-    if (orders->SpeedButton2->isEnabled() &&
-        !dialogs().question(QStringLiteral("Записано? Закрываем?"),
-                            QStringLiteral("Завершение работы")))
+    if (orders->mayHoldUnwritten() && !dialogs().question(QStringLiteral("Записано? Закрываем?"),
+                                                          QStringLiteral("Завершение работы")))
         return;
     terminate();
 }

@@ -8,6 +8,7 @@ class QCheckBox;
 class QKeyEvent;
 class QPainter;
 class QRect;
+class QDate;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -34,6 +35,12 @@ class OrderTab : public QObject, public Tab {
     // Fills the staff check list anew from the rows the staff list holds, none checked; the
     // staff list then stands on its last row.
     void fillStaffList();
+    // The books and the day's orders are open: the date box shows the day, the grid can be loaded.
+    void dayOpened(const QDate& day);
+    // The login is done: its button is spent, and the day's work starts with the route.
+    void loggedIn();
+    // Whether the grid may hold orders not yet written: "Записать в БД" is enabled.
+    bool mayHoldUnwritten() const;
 
     // Handlers.
     void SpeedButton1Click();  // "Загрузить"

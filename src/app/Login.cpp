@@ -1,5 +1,4 @@
-#include <QDateEdit>
-#include <QPushButton>
+#include <QDate>
 
 #include "app/Password.h"
 #include "app/SettingsTab.h"
@@ -35,8 +34,7 @@ void TForm1::SpeedButton10Click() {
     context.settings.GreenList = green;
     context.settings.BlueList = blue;
     settings->fillColourLists(db.Sqlmagazin);
-    orders->SpeedButton10->setEnabled(false);
-    orders->DBGrid12->setFocus();  // the day's work starts with the route
+    orders->loggedIn();
     state.LoggedIn = true;
 }
 
@@ -54,16 +52,14 @@ void TForm1::StartBD() {
         const QDate today = QDate::currentDate();
         db.SqlZAKAZ.query(QStringLiteral("select * from TZAKAZ where FUD <> 1 and FDATE = ?"),
                           {databaseDate(today)});
-        orders->DateEdit3->setDate(today);
-        orders->SpeedButton1->setEnabled(true);
+        orders->dayOpened(today);
         db.SqlINGRIDIENT.query(QStringLiteral("select * from TINGRIDIENT where FUD <> 1"));
         db.SqlRASKLAD.query(QStringLiteral("select * from TRASKLAD where FUD = 0"));
         db.Sqlschtat.query(QStringLiteral("select * from TSCHTAT where FUD = 0 order by FSTRING"));
         db.SqlRASCEN.query(QStringLiteral("select * from TRASCEN where FUD <> 1"));
         for (const Tab* tab : tabs())
             for (DBGrid* grid : tab->gridsToFit()) grid->autoSizeColumns();
-        reports->SpeedButton5->setEnabled(true);
-        reports->SpeedButton7->setEnabled(true);
+        reports->booksOpened();
     } catch (const DatabaseError& e) {
         dialogs().message(QStringLiteral("Проверьте реквизиты подключения\n%1 (%2)")
                               .arg(databaseCause(e), e.message()));

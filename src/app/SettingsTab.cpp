@@ -178,7 +178,8 @@ void SettingsTab::Button5Click() {
         entries.push_back({QStringLiteral("ColColor"), QString::fromLatin1(kColourKeys[i]),
                            colours.back().second});
     }
-    context_.ini->write(entries);  // one new file or none: a failure leaves every setting as it was
+    // One new file or none: a failure leaves every setting as it was.
+    context_.ini().write(entries);
     emit context_.settingsSaved();
     for (const auto& [inMemory, value] : colours) *inMemory = value;
     dialogs().message(QStringLiteral("Записано"));
@@ -240,11 +241,11 @@ void SettingsTab::chbxClick(QCheckBox* box) {
 }
 
 void SettingsTab::Button10Click() {
-    Report& report = context_.printing->frReport1;
+    Report& report = context_.printing().frReport1;
     const QCheckBox* ticks[] = {chbx_1, chbx_2, chbx_3, chbx_4, chbx_5};
     try {
         for (size_t i = 0; i < std::size(ticks); ++i)
-            if (ticks[i]->isChecked()) context_.printing->loadPaper(report, i);
+            if (ticks[i]->isChecked()) context_.printing().loadPaper(report, i);
         report.design(Printing::variables());
     } catch (const std::exception& e) {
         warnFailure("report template design failed", e);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -36,7 +35,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), context(*this, db, state) {
     TabSheet5 = addTab(PageControl1, "TabSheet5", QStringLiteral("Отчеты"));
     TabSheet10 = addTab(PageControl1, "TabSheet10", QStringLiteral("Сервис"));
     setTabVisible(PageControl1, TabSheet3, false);
-    context.tabs = PageControl1;
+    context.setTabs(*PageControl1);
 
     orders = new OrderTab(context, TabSheet8);
     catalogs = new CatalogsTab(context, TabSheet2);
@@ -44,7 +43,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), context(*this, db, state) {
     reports = new ReportsTab(context, TabSheet5);
     service = std::make_unique<ServiceTab>(TabSheet10);
     printing = std::make_unique<Printing>(context);
-    context.printing = printing.get();
+    context.setPrinting(*printing);
 
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("Выход"), 880, 701, 100, 26);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -82,13 +81,12 @@ void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Зорвин7-Vesk-v") + QStringLiteral(KORVEL_VERSION));
     state.InsertFlag = 0;
     state.ModifiedFlag = 0;
-    reports->DateEdit5->setDate(QDate::currentDate());
-    reports->DateEdit6->setDate(QDate::currentDate());
+    reports->summaryPeriodToday();
     state.ProgramDir = programFolder();
     settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
     db.setFileName(settings->Edit2->text());
     ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
-    context.ini = ini.get();
+    context.setIni(*ini);
     readLoginPassword();
     settings->Edit6->setText(ini->read(QStringLiteral("Firm"), QStringLiteral("NameFirm"),
                                        QStringLiteral("Наименование фирмы")));
@@ -106,8 +104,7 @@ void TForm1::FormCreate() {
         "0")
         settings->chbx_ingredient->setChecked(false);
     applyIngredientOption();
-    reports->DateEdit7->setDate(QDate::currentDate());
-    reports->DateEdit8->setDate(QDate::currentDate());
+    reports->payPeriodToday();
 }
 
 // The stored password: none means the installation's default; the default itself and a hash
@@ -167,9 +164,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::BitBtn1Click() {
-    if (orders->SpeedButton2->isEnabled() &&
-        !dialogs().question(QStringLiteral("Записано? Закрываем?"),
-                            QStringLiteral("Завершение работы")))
+    if (orders->mayHoldUnwritten() && !dialogs().question(QStringLiteral("Записано? Закрываем?"),
+                                                          QStringLiteral("Завершение работы")))
         return;
     terminate();
 }

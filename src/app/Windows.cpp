@@ -12,7 +12,7 @@ Windows::Windows()
       f_print_n(std::make_unique<Tf_print_n>(Form1->context)),
       Form2(std::make_unique<TForm2>(Form1->state)) {
     Form1->f_podbor = f_podbor.get();
-    Form1->context.selection = f_podbor.get();
+    Form1->context.setSelection(*f_podbor);
     Form1->f_print_n = f_print_n.get();
     Form1->Form2 = Form2.get();
 }

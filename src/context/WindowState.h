@@ -14,9 +14,6 @@ struct WindowState {
     // transport, products, staff, and the orders of the reports tab.
     std::array<uint8_t, 11> ShowDeleted{};
     std::optional<QString> LoginPassword;  // plain or hashed; nothing: no login possible
-    int SelRow = 0, EditRow = 0, EditCol = 0, MarkCol = 0;
-    // The date box's text at the last grid load: the report variable "fdatezak".
-    QString DateZak;
     int InvoiceNumber = 0;
     uint8_t RouteGridDrawing = 0;
     int RouteGridRowCount = 0;

@@ -14,7 +14,9 @@ struct WorkingDay {
     QDate shownDate;  // the order tab's date box
     int shift = 1;    // the order tab's shift box
     bool byRoute = false;
-    QDate loadedDate;  // the date of the loaded grid, whose orders the papers list
+    // The date of the loaded grid, whose orders the papers list; the report variable "fdatezak"
+    // is its text as the date box showed it.
+    QDate loadedDate;
 
     // The _ID of the current transport row.
     static Value transport(Datasets& db);

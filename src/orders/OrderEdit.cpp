@@ -48,7 +48,7 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
 
     p.setFont(grid.font());
     if (col >= 1 && row >= 1) {
-        const bool edited = col == state.EditCol && row == state.EditRow;
+        const bool edited = col == EditCol && row == EditRow;
         // The text begins at the cell's middle: Left + (Right - Left + 1) div 2 with Right the
         // first pixel past the cell.
         drawText(p, grid, col, row, rect, rect.left() + (rect.width() + 1) / 2,
@@ -57,22 +57,21 @@ void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& r
     const int textLeft = rect.left() + OrderTab::kTextLeft;
     if (col == 0) {
         drawText(p, grid, col, row, rect, textLeft, Qt::black);
-        if (row == state.SelRow) drawText(p, grid, col, row, rect, textLeft, Qt::red);
+        if (row == SelRow) drawText(p, grid, col, row, rect, textLeft, Qt::red);
     }
     if (row == 0) drawText(p, grid, col, row, rect, textLeft, Qt::black);
 }
 
 void OrderTab::StringGrid1SelectCell(int, int row, bool&) {
-    context_.state.SelRow = row;
+    SelRow = row;
     context_.window.update();
 }
 
 void OrderTab::StringGrid1EditingDone() {
-    WindowState& state = context_.state;
-    state.EditRow = StringGrid1->row();
-    state.EditCol = StringGrid1->col();
-    if (StringGrid1->cell(state.EditCol, state.EditRow).isEmpty())
-        StringGrid1->setCell(state.EditCol, state.EditRow, QStringLiteral("X"));
+    EditRow = StringGrid1->row();
+    EditCol = StringGrid1->col();
+    if (StringGrid1->cell(EditCol, EditRow).isEmpty())
+        StringGrid1->setCell(EditCol, EditRow, QStringLiteral("X"));
 }
 
 void OrderTab::StringGrid1Enter() {
@@ -82,7 +81,7 @@ void OrderTab::StringGrid1Enter() {
 void OrderTab::StringGrid1KeyDown(QKeyEvent* key) {
     if (key->key() != Qt::Key_F5) return;
     StringGrid1->finishEditing();  // the window's copy must not be overwritten by the editor
-    Tf_podbor& window = *context_.selection;
+    Tf_podbor& window = context_.selection();
     window.Label1->setText(trimText(StringGrid1->cell(0, StringGrid1->row())));
     window.Label1->adjustSize();
     window.DateEdit3->setDate(QDate::currentDate());

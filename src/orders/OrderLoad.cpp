@@ -156,7 +156,6 @@ bool OrderTab::loadGrid() {
     // In the order they were written, whatever index the database reads them by: a later order
     // of the same cell overwrites an earlier one.
     db.SqlZAKAZ.query(sql + QStringLiteral(" order by _ID"), params);
-    context_.state.DateZak = DateEdit3->text();
     context_.day.loadedDate = DateEdit3->date();
     placeOrders(grid, db.SqlZAKAZ, rowsByName, colsByName);
 

@@ -174,6 +174,18 @@ void OrderTab::Personals(bool staffOn) {
     CheckListBox1->setVisible(staffOn);
 }
 
+void OrderTab::dayOpened(const QDate& day) {
+    DateEdit3->setDate(day);
+    SpeedButton1->setEnabled(true);
+}
+
+void OrderTab::loggedIn() {
+    SpeedButton10->setEnabled(false);
+    DBGrid12->setFocus();
+}
+
+bool OrderTab::mayHoldUnwritten() const { return SpeedButton2->isEnabled(); }
+
 void OrderTab::fillStaffList() {
     Dataset& staff = context_.db.Sqlschtat;
     CheckListBox1->clear();

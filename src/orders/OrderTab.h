@@ -8,6 +8,7 @@ class QCheckBox;
 class QKeyEvent;
 class QPainter;
 class QRect;
+class QDate;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -39,6 +40,12 @@ class OrderTab : public QObject, public Tab {
     // Fills the staff check list anew from the rows the staff list holds, none checked; the
     // staff list then stands on its last row.
     void fillStaffList();
+    // The books and the day's orders are open: the date box shows the day, the grid can be loaded.
+    void dayOpened(const QDate& day);
+    // The login is done: its button is spent, and the day's work starts with the route.
+    void loggedIn();
+    // Whether the grid may hold orders not yet written: "Записать в БД" is enabled.
+    bool mayHoldUnwritten() const;
 
     // Handlers.
     void SpeedButton1Click();  // "Загрузить"
@@ -73,6 +80,8 @@ class OrderTab : public QObject, public Tab {
     DBGrid* DBGrid19;
     QCheckBox* Chbx_marshrut;
     TStringGrid* StringGrid1;
+    // The grid row last selected and the cell last edited: their texts are drawn red.
+    int SelRow = 0, EditRow = 0, EditCol = 0;
 
   private:
     // Keeps the working day what the date box, the shift box and the route filter show.

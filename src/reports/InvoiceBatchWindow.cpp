@@ -192,7 +192,7 @@ void Tf_print_n::open() {
 
 void Tf_print_n::SpeedButton11Click() {
     if (!context_.edits.allowReread({&context_.db.Sqlmagazin})) return;
-    BatchRunning running(SpeedButton11, context_.tabs);
+    BatchRunning running(SpeedButton11, &context_.tabs());
     Datasets& db = context_.db;
     const ControlsDisabled quiet(db.all());
     context_.state.InvoiceNumber = 0;
@@ -269,9 +269,9 @@ void Tf_print_n::printInvoice(const std::vector<Value>& params) {
         return;
     }
 
-    Report& report = context_.printing->frReport1;
-    context_.printing->loadPaper(report, RadioGroup1Items->checkedId() == 1 ? kTorg12 : kInvoice,
-                                 context_.state.InvoiceNumber);
+    Report& report = context_.printing().frReport1;
+    context_.printing().loadPaper(report, RadioGroup1Items->checkedId() == 1 ? kTorg12 : kInvoice,
+                                  context_.state.InvoiceNumber);
     if (CheckBox2->isChecked())
         report.showPreview();
     else

@@ -4,6 +4,7 @@
 #include "data/DatabaseDate.h"
 #include "reports/Templates.h"
 #include "reports/Totals.h"
+#include "widgets/Controls.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Printing::frReport1GetValue(const QString& name, Value& value) const {
     else if (name == QLatin1String("FirmAdr"))
         value = context_.settings.firmAddress;
     else if (name == QLatin1String("fdatezak"))
-        value = context_.state.DateZak;
+        value = dateBoxText(context_.day.loadedDate);
 }
 
 void Printing::loadPaper(Report& report, size_t paper, int invoiceNumber) const {

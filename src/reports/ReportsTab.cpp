@@ -157,6 +157,21 @@ void ReportsTab::layOut(const WindowSize& size) {
     setHeight(StringGrid4, PH - topOf(StringGrid4) - 80);
 }
 
+void ReportsTab::summaryPeriodToday() {
+    DateEdit5->setDate(QDate::currentDate());
+    DateEdit6->setDate(QDate::currentDate());
+}
+
+void ReportsTab::payPeriodToday() {
+    DateEdit7->setDate(QDate::currentDate());
+    DateEdit8->setDate(QDate::currentDate());
+}
+
+void ReportsTab::booksOpened() {
+    SpeedButton5->setEnabled(true);
+    SpeedButton7->setEnabled(true);
+}
+
 // Staff accounting shows "Зарплата"; ingredient accounting "Сводный отчет".
 void ReportsTab::applyOption(Option option, bool on) {
     setTabVisible(PageControl3, option == Option::Staff ? TabSheet14 : TabSheet9, on);

@@ -31,6 +31,11 @@ class ReportsTab : public QObject, public Tab {
     ReportsTab(AppContext& context, QWidget* page);
 
     void layOut(const WindowSize& size) override;
+    // The periods of "Сводный отчет" and of "Зарплата" start and end today.
+    void summaryPeriodToday();
+    void payPeriodToday();
+    // The books are open: the consumption and products reports can be made.
+    void booksOpened();
     void applyOption(Option option, bool on) override;
     std::vector<DBGrid*> gridsToFit() const override { return {DBGrid6}; }
 

@@ -28,10 +28,18 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, i
     return g;
 }
 
+namespace {
+
+const QString kDateBoxFormat = QStringLiteral("dd.MM.yyyy");
+
+}  // namespace
+
+QString dateBoxText(const QDate& date) { return date.toString(kDateBoxFormat); }
+
 QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* d = make<QDateEdit>(parent, name, left, top, width, height);
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setDisplayFormat(kDateBoxFormat);
     d->setDate(QDate::currentDate());
     return d;
 }

@@ -6,6 +6,7 @@
 #include "widgets/Bounds.h"
 #include "widgets/DBGrid.h"
 
+class QDate;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -28,6 +29,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
                     int width, int height);
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height);
+// The text a date box shows for the date; empty for no date.
+QString dateBoxText(const QDate& date);
 // A date box in the form dd.MM.yyyy with a calendar, set to today.
 QDateEdit* dateEdit(QWidget* parent, const char* name, int left, int top, int width, int height);
 // A data grid on a dataset with the columns given.

@@ -119,7 +119,7 @@ TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
     EXPECT_EQ(
         dialogs.texts("error"),
         QStringList{QStringLiteral("Не удается записать файл \"%1\": нет такого файла или папки")
-                        .arg(f->context.ini->fileName())});
+                        .arg(f->context.ini().fileName())});
     EXPECT_EQ(dialogs.texts("message"), QStringList());
     EXPECT_EQ(bounds(f->orders->GroupBox1).width(), 592);  // the option was not applied
     EXPECT_EQ(f->context.settings.YellowList, QStringLiteral("0"));

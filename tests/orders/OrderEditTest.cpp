@@ -113,13 +113,13 @@ TEST_F(OrderEditTest, SelectedRowNameAndLastEditedCellAreRed) {
     fillGrid({"Астра", "Береза", "Вишня"}, {"1", "2", "3"});
     const QRect target = grid().cellRect(3, 2);
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, target.center());
-    EXPECT_EQ(form->state.SelRow, 2);
+    EXPECT_EQ(tab().SelRow, 2);
 
     edit(QString());
 
     EXPECT_EQ(grid().cell(3, 2), QStringLiteral("X"));
-    EXPECT_EQ(form->state.EditCol, 3);
-    EXPECT_EQ(form->state.EditRow, 2);
+    EXPECT_EQ(tab().EditCol, 3);
+    EXPECT_EQ(tab().EditRow, 2);
     const QImage image = grid().render();
     EXPECT_GT(countPixels(image, grid().cellRect(0, 2), isRed), 0);
     EXPECT_EQ(countPixels(image, grid().cellRect(0, 1), isRed), 0);
@@ -253,8 +253,8 @@ TEST_F(OrderEditTest, F5InTheOpenEditorEndsTheEditAndShowsTheSelectionWindow) {
     EXPECT_EQ(podbor->Label1->text(), QStringLiteral("Астра"));
     EXPECT_FALSE(grid().editing());
     EXPECT_EQ(grid().cell(3, 1), QStringLiteral("7"));
-    EXPECT_EQ(form->state.EditCol, 3);
-    EXPECT_EQ(form->state.EditRow, 1);
+    EXPECT_EQ(tab().EditCol, 3);
+    EXPECT_EQ(tab().EditRow, 1);
 }
 
 TEST_F(OrderEditTest, PastedAndInputMethodTextPassTheNumericFilter) {

@@ -22,7 +22,7 @@ TEST_F(OrderLoadTest, AsksFirstAndNoChangesNothing) {
     grid().setRowCount(2);
     grid().setCell(0, 1, QStringLiteral("typed"));
     tab().CheckListBox1->setChecked(0, true);
-    form->state.DateZak = QStringLiteral("before");
+    form->context.day.loadedDate = QDate(2001, 2, 3);
 
     load(false);
 
@@ -31,7 +31,7 @@ TEST_F(OrderLoadTest, AsksFirstAndNoChangesNothing) {
               QStringLiteral("Продолжить загрузку  сетки заявок новыми данными?"));
     EXPECT_EQ(dlg.shown[0].caption, QStringLiteral("Загрузка сетки"));
     EXPECT_EQ(grid().cell(0, 1), QStringLiteral("typed"));
-    EXPECT_EQ(form->state.DateZak, QStringLiteral("before"));
+    EXPECT_EQ(form->context.day.loadedDate, QDate(2001, 2, 3));
     EXPECT_TRUE(tab().CheckListBox1->checked(0));
     EXPECT_FALSE(tab().SpeedButton2->isEnabled());
 }
@@ -65,7 +65,7 @@ TEST_F(OrderLoadTest, BuildsTheGridAndPlacesOrdersByTrimmedCaseSensitiveNames) {
     EXPECT_EQ(rowCells(0), (QStringList{"", "", "Батон", "Хлеб"}));
     EXPECT_EQ(rowCells(1), (QStringList{"Астра", QString::number(a), "12", ""}));
     EXPECT_EQ(rowCells(2), (QStringList{"Береза", QString::number(b), "", "4"}));
-    EXPECT_EQ(form->state.DateZak, tab().DateEdit3->text());
+    EXPECT_EQ(form->context.day.loadedDate, tab().DateEdit3->date());
 
     // A screen reader reads it as a table: an order under its product, beside its recipient.
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid());
@@ -192,7 +192,7 @@ TEST_F(OrderLoadTest, FailureEndsTheLoadSilently) {
     EXPECT_EQ(rowCells(0), (QStringList{"", "", "Хлеб"}));
     EXPECT_EQ(grid().cell(0, 1), QStringLiteral("Астра"));
     EXPECT_FALSE(tab().SpeedButton2->isEnabled());
-    EXPECT_TRUE(form->state.DateZak.isEmpty());
+    EXPECT_TRUE(form->context.day.loadedDate.isNull());
 }
 
 TEST_F(OrderLoadTest, SwitchesTheButtons) {

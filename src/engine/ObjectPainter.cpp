@@ -110,11 +110,24 @@ QRectF linesRect(const QTextLayout& layout) {
     return lines;
 }
 
-void drawText(QPainter& painter, const ReportObject& o, const QRectF& r, const QString& text,
-              const QFont& font) {
+// How long the lines of a text object that is not turned may be in a box `width` mm wide (drawing
+// units).
+double lineLength(double width) { return width * kUnit - 2 * kTextPadding * kUnit; }
+
+// Whether the painter lays the text out alone (the same way as a layout, and faster): a text that
+// is not turned and either does not wrap or stands on one line.
+bool drawnWithoutLayout(const ReportObject& o, const QRectF& box, const QString& text,
+                        const QFont& font, const std::optional<TextLines>& lines) {
+    if (o.rotation != 0) return false;
+    if (!o.wrap) return true;
+    return lines ? lines->oneLine : fitsOnOneLine(text, font, lineLength(box.width()));
+}
+
+void drawText(QPainter& painter, const ReportObject& o, const QRectF& box, const QString& text,
+              const QFont& font, const std::optional<TextLines>& lines) {
     const double pad = kTextPadding * kUnit;
-    if (o.rotation == 0 && (!o.wrap || fitsOnOneLine(text, font, r.width() - 2 * pad))) {
-        // The painter lays a text that takes one line out the same way, and faster.
+    const QRectF r = units(box);
+    if (drawnWithoutLayout(o, box, text, font, lines)) {
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(r.adjusted(pad, 0, -pad, 0), int(o.align), text);
@@ -150,7 +163,7 @@ QFont objectFont(const ReportObject& o) {
 }
 
 void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, const QString& text,
-                const QFont& font, const QColor& highlight) {
+                const QFont& font, const QColor& highlight, const std::optional<TextLines>& lines) {
     const QRectF r = units(box);
     switch (o.kind) {
         case ObjectKind::Line:
@@ -164,22 +177,20 @@ void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, con
         case ObjectKind::Text:
             if (o.fill.isValid()) painter.fillRect(r, o.fill);
             if (highlight.isValid()) painter.fillRect(r, highlight);
-            if (!text.isEmpty()) {
-                drawText(painter, o, r, text, font);
-            }
+            if (!text.isEmpty()) drawText(painter, o, box, text, font, lines);
             drawFrame(painter, o, r);
             break;
     }
 }
 
-double neededHeight(const ReportObject& o, const QString& text, const QFont& font) {
-    if (text.isEmpty()) return 0;
-    if (o.rotation != 0) return o.height;
-    const double width = (o.width - 2 * kTextPadding) * kUnit;
-    if (fitsOnOneLine(text, font, width)) return lineHeight(font) / kUnit + 2 * kTextMargin;
+TextLines measureLines(const ReportObject& o, const QString& text, const QFont& font) {
+    const double width = lineLength(o.width);
+    if (fitsOnOneLine(text, font, width)) return {true, lineHeight(font)};
     QTextLayout layout(layoutText(text), font);
-    return layOut(layout, o, width) / kUnit + 2 * kTextMargin;
+    return {false, layOut(layout, o, width)};
 }
+
+double neededHeight(const TextLines& lines) { return lines.height / kUnit + 2 * kTextMargin; }
 
 QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text,
                   const QFont& font) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 #include "engine/Template.h"
 
@@ -15,15 +16,24 @@ class QPainter;
 // The font of a text object, sized in drawing units.
 QFont objectFont(const ReportObject& o);
 
-// Draws an object in its box (mm). A text object shows `text` in `font` (its objectFont); a valid
-// `highlight` is laid over its fill.
-void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, const QString& text,
-                const QFont& font, const QColor& highlight = QColor());
+// How a text stands in the width of a text object that is not turned: on one line no wider than
+// the object, which the painter lays out alone, or on the lines a layout breaks it into (at word
+// ends, and within a word longer than a line, when it wraps); their height in drawing units.
+struct TextLines {
+    bool oneLine = true;
+    double height = 0;
+};
+TextLines measureLines(const ReportObject& o, const QString& text, const QFont& font);
 
-// The height (mm) a text object needs to show `text` whole in the width of its box: its lines,
-// broken at word ends (and within a word longer than a line) when it wraps, and the space kept
-// above and below them. A text turned by 90 degrees needs the height it has.
-double neededHeight(const ReportObject& o, const QString& text, const QFont& font);
+// Draws an object in its box (mm). A text object shows `text` in `font` (its objectFont), on the
+// `lines` measured for it when given; a valid `highlight` is laid over its fill.
+void drawObject(QPainter& painter, const ReportObject& o, const QRectF& box, const QString& text,
+                const QFont& font, const QColor& highlight = QColor(),
+                const std::optional<TextLines>& lines = std::nullopt);
+
+// The height (mm) a text object needs to show a text whole that stands on `lines`: their height
+// and the space kept above and below them.
+double neededHeight(const TextLines& lines);
 // Where the lines of `text` stand when the object is drawn in `box` (mm); beyond the box, less
 // the space kept at its sides, is what the box cuts off.
 QRectF textBounds(const ReportObject& o, const QRectF& box, const QString& text, const QFont& font);

@@ -67,13 +67,22 @@ const QFont& PreparedReport::font(int object) const {
     return fonts_[size_t(object)];
 }
 
+std::optional<TextLines> PreparedReport::textLines(int object, const QString& text) const {
+    const ReportObject& o = objects_[size_t(object)];
+    if (o.kind != ObjectKind::Text || !o.wrap || o.rotation != 0 || text.isEmpty()) return {};
+    const std::pair<int, QString> key(object, text);
+    if (const auto it = lines_.constFind(key); it != lines_.cend()) return *it;
+    return *lines_.insert(key, measureLines(o, text, font(object)));
+}
+
 void PreparedReport::drawPage(QPainter& painter, int index, const PlacedObject* highlight) const {
     if (index < 0 || index >= pageCount()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const PlacedObject& item : pages_[size_t(index)].items)
         drawObject(painter, objects_[size_t(item.object)], itemRect(item), item.text,
-                   font(item.object), &item == highlight ? kHighlight : QColor());
+                   font(item.object), &item == highlight ? kHighlight : QColor(),
+                   textLines(item.object, item.text));
     painter.restore();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QRectF>
 #include <QString>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/ObjectPainter.h"
@@ -44,6 +47,10 @@ class PreparedReport {
     QRectF itemRect(const PlacedObject& item) const;
     // The font of a text object, made once.
     const QFont& font(int object) const;
+    // The lines `text` stands on in text object `object` when that wraps and is not turned (none
+    // for any other object or an empty text), measured once for each object and text: preparing
+    // measures them to stretch bands, drawing the pages takes them as they were measured.
+    std::optional<TextLines> textLines(int object, const QString& text) const;
 
     // Draws page `index` (from 0) with a painter in hundredths of a millimetre.
     void drawPage(QPainter& painter, int index, const PlacedObject* highlight = nullptr) const;
@@ -68,4 +75,5 @@ class PreparedReport {
     std::vector<ReportObject> objects_;  // the template's objects, band by band
     std::vector<PreparedPage> pages_;
     mutable std::vector<QFont> fonts_;
+    mutable QHash<std::pair<int, QString>, TextLines> lines_;
 };

@@ -257,7 +257,8 @@ class Preparer final : public EvalContext {
             const QString made = text.hasExpressions() ? evaluated(text, o) : o.text;
             in.measured += made.size();
             tally_.requireRoom(in.measured);
-            grow[i] = std::max(0.0, neededHeight(o, made, report_.font(index)) - o.height);
+            if (const auto lines = report_.textLines(index, made))
+                grow[i] = std::max(0.0, neededHeight(*lines) - o.height);
         }
         std::vector<size_t> order(objects.size());
         std::iota(order.begin(), order.end(), size_t(0));

@@ -15,10 +15,5 @@ struct WindowState {
     std::array<uint8_t, 11> ShowDeleted{};
     std::optional<QString> LoginPassword;  // plain or hashed; nothing: no login possible
     int InvoiceNumber = 0;
-    uint8_t RouteGridDrawing = 0;
-    int RouteGridRowCount = 0;
     bool LoggedIn = false;  // set once the login has opened the database
-
-    // The route grid's totals row while the route grid is being drawn; -1 otherwise.
-    int routeTotalsRow() const { return RouteGridDrawing == 1 ? RouteGridRowCount - 1 : -1; }
 };

@@ -28,9 +28,7 @@ void drawText(QPainter& p, const TStringGrid& grid, int col, int row, const QRec
 }  // namespace
 
 void OrderTab::StringGrid1DrawCell(QPainter& p, int col, int row, const QRect& rect) {
-    WindowState& state = context_.state;
     const SettingsModel& colours = context_.settings;
-    state.RouteGridDrawing = 0;
     const TStringGrid& grid = *StringGrid1;
     const QPalette& palette = grid.palette();
     const QString name = grid.cell(0, row);

@@ -199,7 +199,6 @@ void ReportsTab::SpeedButton9Click() {
 
 // Every cell cream with its text in black, 5 pixels in and 1 down.
 void ReportsTab::StringGrid3DrawCell(QPainter& p, int col, int row, const QRect& rect) {
-    context_.state.RouteGridDrawing = 0;
     p.fillRect(rect, clCream);
     p.setPen(Qt::black);
     StringGrid3->drawText(p, col, row, rect.adjusted(kPayTextLeft, 1, -1, -1),

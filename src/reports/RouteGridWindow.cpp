@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "context/AppContext.h"
-#include "context/WindowState.h"
 #include "data/DatabaseDate.h"
 #include "data/NumberText.h"
 #include "data/Trim.h"
@@ -33,19 +32,6 @@ constexpr int kHeaderHeight = 180;
 constexpr int kTotalsHeight = 100;
 constexpr int kNameWidth = 170;
 constexpr int kRecipientWidth = 30;
-
-// The order grid transposed into the route grid, one more row at the bottom for the sums; a
-// cell reading exactly "0" stays empty.
-void transpose(const TStringGrid& orders, TStringGrid& route) {
-    route.setRowCount(orders.colCount() + 1);
-    route.setColCount(orders.rowCount());
-    route.clearCells();
-    for (int r = 0; r < orders.rowCount(); ++r)
-        for (int c = 0; c < orders.colCount(); ++c) {
-            const QString text = orders.cell(c, r);
-            if (text != u"0") route.setCell(r, c, text);
-        }
-}
 
 // Header and totals texts of the route grid: upward and centred in the cell from column 1 on,
 // horizontal 2 pixels in for column 0. Both start (top left of the text as it reads) at
@@ -75,18 +61,29 @@ bool drawRouteText(QPainter& p, int col, const QRect& rect, const QString& full)
 
 }  // namespace
 
-RouteGrid::RouteGrid(const WindowState& state, QWidget* parent)
-    : TStringGrid(parent), state_(state) {}
+RouteGrid::RouteGrid(QWidget* parent) : TStringGrid(parent) {}
+
+void RouteGrid::fill(const TStringGrid& orders) {
+    setRowCount(orders.colCount() + 1);
+    setColCount(orders.rowCount());
+    RouteGridRowCount = rowCount();
+    clearCells();
+    for (int r = 0; r < orders.rowCount(); ++r)
+        for (int c = 0; c < orders.colCount(); ++c) {
+            const QString text = orders.cell(c, r);
+            if (text != u"0") setCell(r, c, text);
+        }
+}
 
 void RouteGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                              const QString& text) {
-    if (row == 0 || row == state_.routeTotalsRow())
+    if (row == 0 || (RouteGridDrawing && row == totalsRow()))
         markElided(col, row, drawRouteText(p, col, rect, text));
     else
         TStringGrid::DrawCellText(p, col, row, rect, text);
 }
 
-TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Маршрутная сетка"));
     setGeometry(111, 91, 929, 569);
@@ -94,7 +91,7 @@ TForm2::TForm2(WindowState& state, QWidget* parent) : QWidget(parent), state_(st
     Image1 = make<QLabel>(this, "Image1", 0, 0, width(), height());
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    StringGrid1 = new RouteGrid(state_, this);
+    StringGrid1 = new RouteGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     setBounds(StringGrid1, 0, 0, 928, 569);
     QFont font(QStringLiteral("Courier New"));
@@ -143,10 +140,10 @@ void TForm2::measureColumns() {
 // Sizes the header and totals rows and the drawn cell's column, a recipient's column as wide as
 // its widest quantity when that is wider; the texts come from the grid.
 void TForm2::StringGrid1DrawCell(int col, int) {
-    state_.RouteGridDrawing = 1;
-    TStringGrid& grid = *StringGrid1;
+    RouteGrid& grid = *StringGrid1;
+    grid.RouteGridDrawing = true;
     if (grid.rowCount() > 0) grid.setRowHeight(0, kHeaderHeight);
-    const int totals = state_.RouteGridRowCount - 1;
+    const int totals = grid.totalsRow();
     if (totals >= 0 && totals < grid.rowCount()) grid.setRowHeight(totals, kTotalsHeight);
     const int measured = size_t(col) < textWidths_.size() ? textWidths_[size_t(col)] : 0;
     grid.setColWidth(col, col == 0 ? kNameWidth : std::max(kRecipientWidth, measured));
@@ -204,10 +201,9 @@ void ReportsTab::SpeedButton18Click(const TStringGrid& orders, TForm2& window) {
                {databaseDate(day.shownDate),
                 db.SqlTRANSPORT.field(QStringLiteral("_ID")).asInteger(), day.shift});
 
-    TStringGrid& route = *window.StringGrid1;
-    transpose(orders, route);
-    const int totals = route.rowCount() - 1;
-    context_.state.RouteGridRowCount = route.rowCount();
+    RouteGrid& route = *window.StringGrid1;
+    route.fill(orders);
+    const int totals = route.totalsRow();
     // A name finds the first sum row, in name order, of the whole name in any letter case.
     for (int col = 1; col < route.colCount(); ++col) {
         const QString name = trimText(orders.cell(0, col));

@@ -9,22 +9,26 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-struct WindowState;
 
-// The route grid: its header row and, while it is being drawn, its totals row (the state's
-// routeTotalsRow) draw their texts rotated; every other row draws as any grid's. A text longer
-// than its cell is elided.
+// The route grid: its header row and, once its window has drawn a cell, its totals row draw their
+// texts rotated; every other row draws as any grid's. A text longer than its cell is elided.
 class RouteGrid : public TStringGrid {
     Q_OBJECT
   public:
-    explicit RouteGrid(const WindowState& state, QWidget* parent = nullptr);
+    explicit RouteGrid(QWidget* parent = nullptr);
+
+    // Makes the grid the order grid turned on its side, with one more row at the bottom for the
+    // sums; a cell reading exactly "0" stays empty.
+    void fill(const TStringGrid& orders);
+    // The last filling's bottom row; -1 until the first filling.
+    int totalsRow() const { return RouteGridRowCount - 1; }
+
+    int RouteGridRowCount = 0;      // the row count of the last filling
+    bool RouteGridDrawing = false;  // set by the window's cell drawing: the totals row turns
 
   protected:
     void DrawCellText(QPainter& p, int col, int row, const QRect& rect,
                       const QString& text) override;
-
-  private:
-    const WindowState& state_;
 };
 
 // The route grid window "Маршрутная сетка"; created hidden at start-up. Its grid shows the order
@@ -34,7 +38,7 @@ class RouteGrid : public TStringGrid {
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(WindowState& state, QWidget* parent = nullptr);
+    explicit TForm2(QWidget* parent = nullptr);
 
     // Takes the width of every column's widest horizontal text (all rows but the header and
     // the totals) after a filling: the drawing makes no recipient's column narrower.
@@ -56,7 +60,6 @@ class TForm2 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    WindowState& state_;
     QPixmap bitmap_;               // the image's bitmap: none until the first copy
     std::vector<int> textWidths_;  // of each column, by measureColumns
 };

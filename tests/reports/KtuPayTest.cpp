@@ -5,7 +5,9 @@
 #include "orders/OrderFixture.h"
 #include "reports/KtuPay.h"
 #include "reports/ReportsTab.h"
+#include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
+#include "support/Ink.h"
 
 namespace {
 
@@ -117,12 +119,18 @@ TEST_F(KtuPayTest, SharesEachDatesPoolByKtu) {
               QStringLiteral(";|Аникин;7,59|Белов;6,07|Волков;2,50"));
     EXPECT_TRUE(dlg.shown.empty());
 
-    // The grid paints every cell itself, fixed ones too, cream.
-    form->state.RouteGridDrawing = 1;
+    // The grid paints every cell itself, fixed ones too, cream, with level texts: the route
+    // grid's look, turned in its totals row, stays the route grid's own.
+    RouteGrid& route = *form->Form2->StringGrid1;
+    route.RouteGridRowCount = 2;
+    route.RouteGridDrawing = true;
     const QImage image = reports().StringGrid3->render();
-    EXPECT_EQ(form->state.RouteGridDrawing, 0);
+    EXPECT_TRUE(route.RouteGridDrawing);
     EXPECT_EQ(image.pixelColor(reports().StringGrid3->cellRect(0, 0).topLeft() + QPoint(2, 2)),
               QColor(0xFF, 0xFB, 0xF0));
+    const QRect name = ink(image, reports().StringGrid3->cellRect(1, 1));
+    ASSERT_TRUE(name.isValid());
+    EXPECT_GT(name.width(), name.height()) << "the name in the pay grid's row 1 is level";
 }
 
 // The calculation gives plain figures, the grids only show them.

@@ -7,7 +7,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "context/WindowState.h"
 #include "orders/OrderFixture.h"
 #include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
@@ -61,7 +60,7 @@ class RouteGridWindowTest : public OrderFixture {
         tab().SpeedButton18->click();
     }
 
-    TStringGrid& route() { return *window->StringGrid1; }
+    RouteGrid& route() { return *window->StringGrid1; }
 
     // The cells of a row, joined by "|".
     QString routeRow(int row) {
@@ -85,7 +84,7 @@ TEST_F(RouteGridWindowTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     ASSERT_TRUE(dlg.shown.empty());
     ASSERT_EQ(route().colCount(), 5);
     ASSERT_EQ(route().rowCount(), 5);
-    EXPECT_EQ(form->state.RouteGridRowCount, 5);
+    EXPECT_EQ(route().RouteGridRowCount, 5);
     EXPECT_EQ(routeRow(0), QStringLiteral("Газель|Астра|Астрахань|Береза|Ива"));
     EXPECT_EQ(routeRow(1), QStringLiteral("|%1|%2|%3|%4")
                                .arg(ids["Астра"])
@@ -100,13 +99,15 @@ TEST_F(RouteGridWindowTest, OrderGridOnItsSideWithTheSumsOfTheTransport) {
     EXPECT_EQ(window->pos(), form->pos());
 
     // Drawing sizes the header and totals rows and each drawn column.
-    window->StringGrid1->render();
-    EXPECT_EQ(form->state.RouteGridDrawing, 1);
+    route().render();
+    EXPECT_TRUE(route().RouteGridDrawing);
     EXPECT_EQ(route().rowHeight(0), 180);
     EXPECT_EQ(route().rowHeight(2), 23);
     EXPECT_EQ(route().rowHeight(4), 100);
     EXPECT_EQ(route().colWidth(0), 170);
     EXPECT_EQ(route().colWidth(4), 30);
+    grid().render();
+    EXPECT_TRUE(route().RouteGridDrawing) << "the order grid's drawing leaves the route grid's own";
 
     // Another shift: other sums, the same quantities.
     tab().SpinEdit1->setValue(2);
@@ -176,8 +177,8 @@ TEST_F(RouteGridWindowTest, FailingQueryShowsTheErrorAndNoWindow) {
 }  // namespace
 
 TEST(RouteGrid, TurnsHeaderAndTotalsTexts) {
-    WindowState state;
-    GridWindow w(3, 4, new RouteGrid(state));
+    auto* route = new RouteGrid;
+    GridWindow w(3, 4, route);
     TStringGrid& grid = *w.grid;
     grid.setOptions(0);
     grid.setColWidth(0, 170);
@@ -229,9 +230,9 @@ TEST(RouteGrid, TurnsHeaderAndTotalsTexts) {
     checkLeft(0);
     checkPlain(2, 1, grid);
     checkPlain(1, 3, grid);  // no totals row until the route grid is drawing with its row count
-    state.RouteGridRowCount = 4;
+    route->RouteGridRowCount = 4;
     checkPlain(1, 3, grid);
-    state.RouteGridDrawing = 1;
+    route->RouteGridDrawing = true;
     checkRotated(3);
     checkLeft(3);
 

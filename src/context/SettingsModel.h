@@ -68,6 +68,23 @@ struct SettingsModel {
     // The in-memory colour lists of the order grid; empty until the login reads them.
     QString YellowList, GreenList, BlueList;
 
+    // The field of a text key, of a flag key.
+    QString& text(Setting setting);
+    bool& flag(Setting setting);
+
+    // Reads the keys of the moment in table order. Each is in the model before `applied` is
+    // called with it, so that it takes effect before the next is read. A key that cannot be
+    // read raises an error; the keys after it are then as they were.
+    void load(const Settings& file, ReadAt when, const QString& programDir,
+              const std::function<void(Setting)>& applied = {});
+    // Takes the keys of the moment from another model.
+    void take(SettingsModel other, ReadAt when);
+    // Stores the keys in one new file, in table order; a key written when given only when
+    // `given` holds its text, which the model takes once the file is written. Raises an error
+    // when the file cannot be written; the file and the model are then as they were.
+    void save(Settings& file, const std::map<Setting, QString>& given = {});
+
+  private:
     using Field = std::variant<QString*, std::optional<QString>*, int*, bool*>;
     // A key of the file and the field it is read into and written from.
     struct Key {
@@ -86,23 +103,6 @@ struct SettingsModel {
     // Every key in file order, bound to this model's fields.
     std::vector<Key> keys();
 
-    // The field of a text key, of a flag key.
-    QString& text(Setting setting);
-    bool& flag(Setting setting);
-
-    // Reads the keys of the moment in table order. Each is in the model before `applied` is
-    // called with it, so that it takes effect before the next is read. A key that cannot be
-    // read raises an error; the keys after it are then as they were.
-    void load(const Settings& file, ReadAt when, const QString& programDir,
-              const std::function<void(Setting)>& applied = {});
-    // Takes the keys of the moment from another model.
-    void take(SettingsModel other, ReadAt when);
-    // Stores the keys in one new file, in table order; a key written when given only when
-    // `given` holds its text, which the model takes once the file is written. Raises an error
-    // when the file cannot be written; the file and the model are then as they were.
-    void save(Settings& file, const std::map<Setting, QString>& given = {});
-
-  private:
     Field field(Setting setting);
     // Sets a field from its text in the file.
     static void set(const Key& key, const QString& text);

@@ -21,18 +21,14 @@ void TForm1::SpeedButton10Click() {
             .value_or(QString());
     if (!passwordMatches(typed, state.LoginPassword)) return;
     // Read before anything opens: a settings file that cannot be read stops the login here.
-    const QString colours = QStringLiteral("ColColor");
-    const QString yellow = ini->read(colours, QStringLiteral("spisok1"), QStringLiteral("0"));
-    const QString green = ini->read(colours, QStringLiteral("spisok2"), QStringLiteral("0"));
-    const QString blue = ini->read(colours, QStringLiteral("spisok3"), QStringLiteral("0"));
+    SettingsModel read;
+    read.load(*ini, ReadAt::Login, state.ProgramDir);
     StartBD();
     setTabVisible(PageControl1, TabSheet3, true);
     // StartBD has told why the books did not open: the login stops without walking them.
     if (!db.Sqlschtat.active() || !db.Sqlmagazin.active()) return;
     orders->fillStaffList();
-    context.settings.YellowList = yellow;
-    context.settings.GreenList = green;
-    context.settings.BlueList = blue;
+    context.settings.take(read, ReadAt::Login);
     settings->fillColourLists(db.Sqlmagazin);
     orders->loggedIn();
     state.LoggedIn = true;

@@ -30,7 +30,6 @@ constexpr const char* kDatabaseCaption = "База данных (файл)";
 constexpr const char* kFirmCaption = "Наименование,ИНН и т.д.";
 constexpr const char* kAddressCaption = "Адрес";
 constexpr const char* kColourCaptions[] = {"Желтый (постоянные заказы)", "Зеленый ", "Синий"};
-constexpr const char* kColourKeys[] = {"spisok1", "spisok2", "spisok3"};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -40,10 +39,8 @@ SettingsTab::SettingsTab(AppContext& context, QWidget* page) : QObject(page), co
     Button5 = button(page, "Button5", QStringLiteral("Сохранить настройки"), 8, 8, 200, 28);
     chbx_personal = make<QCheckBox>(page, "chbx_personal", 232, 12, 200, 22);
     chbx_personal->setText(QStringLiteral("Вести учет персонала"));
-    chbx_personal->setChecked(true);
     chbx_ingredient = make<QCheckBox>(page, "chbx_ingredient", 440, 12, 220, 22);
     chbx_ingredient->setText(QStringLiteral("Вести учет ингридиентов"));
-    chbx_ingredient->setChecked(true);
 
     label(page, text(kDatabaseCaption), 8, 52);
     Edit2 = make<QLineEdit>(page, "Edit2", 150, 48, 566, 24);
@@ -57,10 +54,8 @@ SettingsTab::SettingsTab(AppContext& context, QWidget* page) : QObject(page), co
         groupBox(page, nullptr, QStringLiteral("Реквизиты для накладных"), 316, 84, 400, 96);
     label(firm, text(kFirmCaption), 8, 12);
     Edit6 = make<QLineEdit>(firm, "Edit6", 186, 8, 202, 24);
-    Edit6->setText(QStringLiteral("Наименование фирмы"));
     label(firm, text(kAddressCaption), 8, 44);
     Edit7 = make<QLineEdit>(firm, "Edit7", 186, 40, 202, 24);
-    Edit7->setText(QStringLiteral("Адрес"));
 
     QGroupBox* forms = groupBox(page, nullptr, QStringLiteral("Формы печати"), 8, 188, 708, 260);
     QLineEdit** edits[] = {&Edit8, &Edit9, &Edit10, &Edit11, &Edit12};
@@ -110,36 +105,47 @@ SettingsTab::SettingsTab(AppContext& context, QWidget* page) : QObject(page), co
 
     on(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     on(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
-    shareBoxes();
+    bindBoxes();
 }
 
-void SettingsTab::shareBoxes() {
-    SettingsModel& model = context_.settings;
-    const auto share = [this](QLineEdit* edit, QString& value) {
-        value = edit->text();
-        connect(edit, &QLineEdit::textChanged, this,
-                [&value](const QString& text) { value = text; });
-    };
-    share(Edit6, model.firmName);
-    share(Edit7, model.firmAddress);
+std::vector<SettingsTab::TextBox> SettingsTab::textBoxes() const {
+    std::vector<TextBox> boxes = {{Setting::DatabaseFile, Edit2, text(kDatabaseCaption)},
+                                  {Setting::FirmName, Edit6, text(kFirmCaption)},
+                                  {Setting::FirmAddress, Edit7, text(kAddressCaption)}};
+    const Setting templates[] = {Setting::TransportSummaryTemplate, Setting::RouteSheetTemplate,
+                                 Setting::InvoiceTemplate, Setting::ShiftSummaryTemplate,
+                                 Setting::Torg12Template};
     const auto edits = templateEdits();
-    for (size_t i = 0; i < edits.size(); ++i) share(edits[i], model.templates[i]);
-    const auto shareTick = [this](QCheckBox* box, bool& value) {
-        value = box->isChecked();
-        connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
-    };
-    shareTick(chbx_personal, model.staff);
-    shareTick(chbx_ingredient, model.ingredient);
+    for (size_t i = 0; i < edits.size(); ++i)
+        boxes.push_back({templates[i], edits[i], text(kTemplates[i].caption)});
+    return boxes;
 }
 
-std::vector<std::pair<QString, QString>> SettingsTab::typedTexts() const {
-    std::vector<std::pair<QString, QString>> texts = {{text(kDatabaseCaption), Edit2->text()},
-                                                      {text(kFirmCaption), Edit6->text()},
-                                                      {text(kAddressCaption), Edit7->text()}};
-    const auto templates = templateEdits();
-    for (size_t i = 0; i < templates.size(); ++i)
-        texts.emplace_back(text(kTemplates[i].caption), templates[i]->text());
-    return texts;
+std::array<std::pair<Setting, QCheckBox*>, 2> SettingsTab::tickBoxes() const {
+    return {{{Setting::Staff, chbx_personal}, {Setting::Ingredient, chbx_ingredient}}};
+}
+
+void SettingsTab::bindBoxes() {
+    SettingsModel& model = context_.settings;
+    for (const TextBox& box : textBoxes()) {
+        QString& value = model.text(box.setting);
+        box.edit->setText(value);
+        connect(box.edit, &QLineEdit::textChanged, this,
+                [&value](const QString& typed) { value = typed; });
+    }
+    for (const auto& [setting, box] : tickBoxes()) {
+        bool& value = model.flag(setting);
+        box->setChecked(value);
+        connect(box, &QCheckBox::toggled, this, [&value](bool on) { value = on; });
+    }
+}
+
+void SettingsTab::showSetting(Setting setting) {
+    SettingsModel& model = context_.settings;
+    for (const TextBox& box : textBoxes())
+        if (box.setting == setting) box.edit->setText(model.text(setting));
+    for (const auto& [shown, box] : tickBoxes())
+        if (shown == setting) box->setChecked(model.flag(setting));
 }
 
 // A recipient whose name holds a control character cannot stand in a colour list of the file:
@@ -159,70 +165,45 @@ void SettingsTab::leaveOutUnstorableColourItems() {
 
 void SettingsTab::Button5Click() {
     leaveOutUnstorableColourItems();
-    for (const auto& [caption, value] : typedTexts()) {
-        if (Settings::storable(value)) continue;
+    for (const TextBox& box : textBoxes()) {
+        if (Settings::storable(box.edit->text())) continue;
         dialogs().message(QStringLiteral("Не сохранено: значение «%1» содержит перевод строки, "
                                          "другой управляющий символ или пробел в начале или в "
                                          "конце. Исправьте его и сохраните снова.")
-                              .arg(caption));
+                              .arg(box.caption));
         return;
     }
     context_.state.ProgramDir = programFolder();
-    std::vector<Settings::Entry> entries = typedEntries();
+    SettingsModel& model = context_.settings;
+    const QWidget& window = context_.window;
+    model.top = window.y();
+    model.left = window.x();
+    model.height = window.height();
+    model.width = window.width();
+    std::map<Setting, QString> given;
+    if (!Edit5->text().isEmpty()) given[Setting::Password] = hashPassword(Edit5->text());
     // A check list with no items changes neither its stored nor its in-memory list.
-    std::vector<std::pair<QString*, QString>> colours;
-    const auto lists = colourLists();
-    for (size_t i = 0; i < lists.size(); ++i) {
-        if (lists[i].first->count() == 0) continue;
-        colours.emplace_back(lists[i].second, colourListText(*lists[i].first));
-        entries.push_back({QStringLiteral("ColColor"), QString::fromLatin1(kColourKeys[i]),
-                           colours.back().second});
-    }
+    for (const auto& [list, setting] : colourLists())
+        if (list->count() > 0) given[setting] = colourListText(*list);
     // One new file or none: a failure leaves every setting as it was.
-    context_.ini().write(entries);
+    model.save(context_.ini(), given);
     emit context_.settingsSaved();
-    for (const auto& [inMemory, value] : colours) *inMemory = value;
     dialogs().message(QStringLiteral("Записано"));
 }
 
-std::vector<Settings::Entry> SettingsTab::typedEntries() const {
-    const auto entry = [](const char* section, const char* key, const QString& value) {
-        return Settings::Entry{QString::fromLatin1(section), QString::fromLatin1(key), value};
-    };
-    const auto flag = [](const QCheckBox* box) {
-        return QLatin1String(box->isChecked() ? "1" : "0");
-    };
-    std::vector<Settings::Entry> entries = {entry("DB", "DataBaseName", Edit2->text())};
-    if (!Edit5->text().isEmpty())
-        entries.push_back(entry("User", "Passwd", hashPassword(Edit5->text())));
-    entries.push_back(entry("Firm", "NameFirm", Edit6->text()));
-    entries.push_back(entry("Firm", "AdressFirm", Edit7->text()));
-    const auto edits = templateEdits();
-    for (size_t i = 0; i < edits.size(); ++i)
-        entries.push_back(entry("Forms", kTemplates[i].key, edits[i]->text()));
-    const QWidget& window = context_.window;
-    entries.push_back(entry("items", "top", QString::number(window.y())));
-    entries.push_back(entry("items", "left", QString::number(window.x())));
-    entries.push_back(entry("items", "height", QString::number(window.height())));
-    entries.push_back(entry("items", "width", QString::number(window.width())));
-    entries.push_back(entry("items", "personal", flag(chbx_personal)));
-    entries.push_back(entry("items", "ingredient", flag(chbx_ingredient)));
-    return entries;
-}
-
-std::array<std::pair<CheckListBox*, QString*>, 3> SettingsTab::colourLists() const {
-    SettingsModel& model = context_.settings;
-    return {{{CheckListBox2, &model.YellowList},
-             {CheckListBox3, &model.GreenList},
-             {CheckListBox4, &model.BlueList}}};
+std::array<std::pair<CheckListBox*, Setting>, 3> SettingsTab::colourLists() const {
+    return {{{CheckListBox2, Setting::YellowList},
+             {CheckListBox3, Setting::GreenList},
+             {CheckListBox4, Setting::BlueList}}};
 }
 
 void SettingsTab::fillColourLists(Dataset& recipients) {
-    for (const auto& [list, colours] : colourLists()) {
-        walk(recipients, [&, list = list, colours = colours] {
+    for (const auto& [list, setting] : colourLists()) {
+        const QString& colours = context_.settings.text(setting);
+        walk(recipients, [&, list = list] {
             const QString name = recipients.field(QStringLiteral("FDESCR")).asText();
             list->addCheckItem(keyedItem(recipients.field(QStringLiteral("_ID")).asText(), name),
-                               inColourList(name, *colours));
+                               inColourList(name, colours));
         });
     }
 }

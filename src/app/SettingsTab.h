@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "context/Settings.h"
+#include "context/SettingsModel.h"
 #include "context/Tab.h"
 
 class QCheckBox;
@@ -19,11 +19,14 @@ class Dataset;
 class AppContext;
 
 // The settings tab "Настройки": the settings file's values and "Сохранить настройки". Its boxes
-// write the context's settings as they change.
+// show the context's settings and write them as they change.
 class SettingsTab : public QObject, public Tab {
     Q_OBJECT
   public:
     SettingsTab(AppContext& context, QWidget* page);
+
+    // Shows the setting in its box, when it has one.
+    void showSetting(Setting setting);
 
     void Button5Click();  // "Сохранить настройки"
     // The three recipient check lists, one item per row of the recipients dataset, checked by
@@ -58,15 +61,19 @@ class SettingsTab : public QObject, public Tab {
     QCheckBox* chbx_personal;
 
   private:
-    // Every text of the operator's that the save stores, with the caption it is typed under.
-    std::vector<std::pair<QString, QString>> typedTexts() const;
-    // What the save stores from the boxes, the main window and the options, in file order.
-    std::vector<Settings::Entry> typedEntries() const;
+    // A box of the operator's text, with its setting and the caption it is typed under.
+    struct TextBox {
+        Setting setting;
+        QLineEdit* edit;
+        QString caption;
+    };
+    std::vector<TextBox> textBoxes() const;
+    std::array<std::pair<Setting, QCheckBox*>, 2> tickBoxes() const;
     // The three colour check lists, each with its in-memory list: yellow, green, blue.
-    std::array<std::pair<CheckListBox*, QString*>, 3> colourLists() const;
+    std::array<std::pair<CheckListBox*, Setting>, 3> colourLists() const;
     void leaveOutUnstorableColourItems();
-    // Keeps the context's settings what the boxes show.
-    void shareBoxes();
+    // Shows the context's settings in the boxes and keeps them what the boxes show.
+    void bindBoxes();
 
     AppContext& context_;
 };

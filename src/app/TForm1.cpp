@@ -1,9 +1,7 @@
 #include "app/TForm1.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -18,8 +16,6 @@
 #include "reports/InvoiceBatchWindow.h"
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
-#include "reports/Templates.h"
-#include "widgets/CheckListBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EventGuard.h"
@@ -83,27 +79,13 @@ void TForm1::FormCreate() {
     state.ModifiedFlag = 0;
     reports->summaryPeriodToday();
     state.ProgramDir = programFolder();
-    settings->Edit2->setText(state.ProgramDir + kDatabaseFile);
-    db.setFileName(settings->Edit2->text());
+    context.settings.databaseFile = state.ProgramDir + kDatabaseFile;
+    settings->showSetting(Setting::DatabaseFile);
+    db.setFileName(context.settings.databaseFile);
     ini = std::make_unique<Settings>(Settings::locate(state.ProgramDir));
     context.setIni(*ini);
-    readLoginPassword();
-    settings->Edit6->setText(ini->read(QStringLiteral("Firm"), QStringLiteral("NameFirm"),
-                                       QStringLiteral("Наименование фирмы")));
-    settings->Edit7->setText(
-        ini->read(QStringLiteral("Firm"), QStringLiteral("AdressFirm"), QStringLiteral("Адрес")));
-    const auto edits = settings->templateEdits();
-    for (size_t i = 0; i < edits.size(); ++i)
-        edits[i]->setText(ini->read(QStringLiteral("Forms"), QString::fromLatin1(kTemplates[i].key),
-                                    state.ProgramDir + QLatin1String(kTemplates[i].file)));
-    readGeometry();
-    if (ini->read(QStringLiteral("items"), QStringLiteral("personal"), QStringLiteral("1")) == "0")
-        settings->chbx_personal->setChecked(false);
-    applyStaffOption();
-    if (ini->read(QStringLiteral("items"), QStringLiteral("ingredient"), QStringLiteral("1")) ==
-        "0")
-        settings->chbx_ingredient->setChecked(false);
-    applyIngredientOption();
+    context.settings.load(*ini, ReadAt::StartUp, state.ProgramDir,
+                          [this](Setting setting) { applySetting(setting); });
     reports->payPeriodToday();
 }
 
@@ -112,8 +94,7 @@ void TForm1::FormCreate() {
 // the stored text itself is the password.
 void TForm1::readLoginPassword() {
     const std::optional<QString> fallback = defaultPassword(state.ProgramDir);
-    const std::optional<QString> stored =
-        ini->value(QStringLiteral("User"), QStringLiteral("Passwd"));
+    const std::optional<QString>& stored = context.settings.password;
     if (!stored) {
         state.LoginPassword = fallback;
         if (!fallback)
@@ -127,13 +108,34 @@ void TForm1::readLoginPassword() {
     state.LoginPassword = QString::fromUtf8(UnCryptString(stored->toUtf8()));
 }
 
-// Each value takes effect as soon as it is read.
-void TForm1::readGeometry() {
-    const QString items = QStringLiteral("items");
-    move(x(), ini->readInt(items, QStringLiteral("top"), 0));
-    move(ini->readInt(items, QStringLiteral("left"), 0), y());
-    resize(width(), ini->readInt(items, QStringLiteral("height"), 731));
-    resize(ini->readInt(items, QStringLiteral("Width"), 1019), height());
+void TForm1::applySetting(Setting setting) {
+    settings->showSetting(setting);
+    const SettingsModel& model = context.settings;
+    switch (setting) {
+        case Setting::Password:
+            readLoginPassword();
+            break;
+        case Setting::Top:
+            move(x(), model.top);
+            break;
+        case Setting::Left:
+            move(model.left, y());
+            break;
+        case Setting::Height:
+            resize(width(), model.height);
+            break;
+        case Setting::Width:
+            resize(model.width, height());
+            break;
+        case Setting::Staff:
+            applyStaffOption();
+            break;
+        case Setting::Ingredient:
+            applyIngredientOption();
+            break;
+        default:
+            break;
+    }
 }
 
 std::vector<Tab*> TForm1::tabs() const {

@@ -74,7 +74,9 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;  // FormClose
 
   private:
+    // Gives a setting just read its effect: its box, the window's place, an option, the login
+    // password.
+    void applySetting(Setting setting);
     void readLoginPassword();
     void createMissingIndexes();
-    void readGeometry();
 };

@@ -219,3 +219,71 @@ TEST_F(SaveSettingsTest, AColourItemThatWouldNotReadBackIsLeftOutWithItsName) {
     EXPECT_EQ(f->context.settings.GreenList, QStringLiteral("0;10  Колос"));
     EXPECT_TRUE(passwordMatches(QStringLiteral("Новый-9"), *ini.value("User", "Passwd")));
 }
+
+// Every key read at the start and the login is stored as it was by a save with nothing changed,
+// whatever the letter case of its names; a file the program wrote comes back byte for byte.
+TEST_F(SaveSettingsTest, SavingWithNothingChangedKeepsEveryKeyAsItWas) {
+    const std::vector<Settings::Entry> keys = {
+        {"DB", "DataBaseName", db.dir() + "korvel.db"},
+        {"User", "Passwd", hashPassword(QStringLiteral("Sdoba"))},
+        {"Firm", "NameFirm", QStringLiteral("ООО «Колос», ИНН 7701")},
+        {"Firm", "AdressFirm", QStringLiteral("Тула, ул. Мира, 1")},
+        {"Forms", "svodz", QStringLiteral("/шаблоны/svodz_v.lrf")},
+        {"Forms", "m_list", QStringLiteral("/шаблоны/m_list.lrf")},
+        {"Forms", "nakl", QStringLiteral("/шаблоны/nakl_v.lrf")},
+        {"Forms", "svods", QStringLiteral("/шаблоны/svods.lrf")},
+        {"Forms", "torg12", QStringLiteral("/шаблоны/torg12.lrf")},
+        {"items", "top", "40"},
+        {"items", "left", "30"},
+        {"items", "height", "600"},
+        {"items", "Width", "900"},
+        {"items", "personal", "0"},
+        {"items", "ingredient", "1"},
+        {"ColColor", "spisok1", QStringLiteral("0;11  Каравай")},
+        {"ColColor", "spisok2", "0"},
+        {"ColColor", "spisok3", QStringLiteral("0;10  Колос;11  Каравай")}};
+    QByteArray byHand;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i == 0 || keys[i].section != keys[i - 1].section)
+            byHand += "[" + keys[i].section.toLower().toUtf8() + "]\n";
+        byHand += keys[i].key.toUpper().toUtf8() + "=" + keys[i].value.toUtf8() + "\n";
+    }
+    db.exec(QStringLiteral(
+        "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (10, 'Колос', 0, 1);"
+        "insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (11, 'Каравай', 0, 2);"));
+    for (const bool programWrote : {true, false}) {
+        SCOPED_TRACE(programWrote ? "written by the program" : "written by hand");
+        QFile::remove(programIni());
+        if (programWrote)
+            Settings(programIni()).write(keys);
+        else
+            writeIni(byHand);
+        const QByteArray before = readFile(programIni());
+        auto f = open();
+        ASSERT_TRUE(login(*f, QStringLiteral("Sdoba")));
+        dialogs.shown.clear();
+        save(*f);
+        EXPECT_EQ(dialogs.texts("message"), QStringList{"Записано"});
+        const Settings ini(programIni());
+        for (const Settings::Entry& key : keys)
+            EXPECT_EQ(ini.value(key.section, key.key), key.value) << key.key.toStdString();
+        if (programWrote) {
+            EXPECT_EQ(readFile(programIni()), before);
+        }
+    }
+}
+
+// A save that creates the file writes its sections and keys in this order.
+TEST_F(SaveSettingsTest, ANewFileHoldsTheKeysInTheirOrder) {
+    auto f = loggedIn();
+    f->settings->Edit5->setText(QStringLiteral("Новый-9"));
+    save(*f);
+    QStringList names;
+    for (const QByteArray& line : readFile(workIni()).split('\n'))
+        if (!line.isEmpty()) names << QString::fromUtf8(line).section(" = ", 0, 0);
+    EXPECT_EQ(names, QStringList({"[DB]",       "DataBaseName", "[User]",  "Passwd",   "[Firm]",
+                                  "NameFirm",   "AdressFirm",   "[Forms]", "svodz",    "m_list",
+                                  "nakl",       "svods",        "torg12",  "[items]",  "top",
+                                  "left",       "height",       "width",   "personal", "ingredient",
+                                  "[ColColor]", "spisok1",      "spisok2", "spisok3"}));
+}

@@ -9,6 +9,7 @@
 
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
+#include "context/Warn.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "widgets/DBEdit.h"
@@ -148,7 +149,8 @@ void CatalogFilters::orderBy(DBGrid* grid, const QString& field) {
         if (!isColumnName(field) || list.fieldIndex(field) < 0)
             throw std::invalid_argument("no such column");
         list.query(orderedBy(list.sql(), field), list.params());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("list ordering failed", e);
         dialogs().message(QStringLiteral("Заполните справочники!"));
     }
 }

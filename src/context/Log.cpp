@@ -1,14 +1,5 @@
 #include "context/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
-
-#include "data/WholeFile.h"
-
 namespace {
 
 // Control characters (C0, DEL and C1), the line and paragraph separators, and the backslash that
@@ -57,19 +48,6 @@ void appendEscaped(QByteArray& out, const QString& text) {
     out += text.toUtf8();
 }
 
-// The reason in the operator's words; a link and anything but a regular file are named as such.
-QString logReason(int error) {
-    switch (error) {
-        case ELOOP:
-            return QStringLiteral("это ссылка, а не файл");
-        case ENXIO:
-        case ENODEV:
-            return QStringLiteral("это не файл");
-        default:
-            return systemReason(error);
-    }
-}
-
 }  // namespace
 
 void appendLogLine(QByteArray& lines, const QString& stamp, const QString& text) {
@@ -79,83 +57,29 @@ void appendLogLine(QByteArray& lines, const QString& stamp, const QString& text)
     lines += "\r\n";
 }
 
-LogFile::LogFile(const QString& fileName) {
-    const QByteArray name = QFile::encodeName(fileName);
-    // Without waiting: a FIFO without a reader is refused at once, one with a reader by its kind.
-    constexpr int kFlags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    fd_ = ::open(name.constData(), O_RDWR | kFlags, 0666);
-    if (fd_ < 0 && errno == EACCES) fd_ = ::open(name.constData(), O_WRONLY | kFlags, 0666);
-    if (fd_ < 0) {
-        failed(errno);
-        return;
-    }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        failed(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        failure_ = QStringLiteral("это не файл");
-    }
-    if (!failure_.isEmpty()) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
+LogFile::LogFile(const QString& fileName) : failure_(file_.open(fileName)) {}
 
-LogFile::~LogFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool LogFile::failed(int error) {
-    failure_ = logReason(error);
+bool LogFile::succeeded(const QString& failure) {
+    if (failure.isEmpty()) return true;
+    failure_ = failure;
     return false;
-}
-
-qint64 LogFile::size() const {
-    struct stat info {};
-    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? qint64(info.st_size) : -1;
-}
-
-QByteArray LogFile::read(qint64 offset, qint64 length) const {
-    QByteArray bytes(length, Qt::Uninitialized);
-    qint64 done = 0;
-    while (fd_ >= 0 && done < length) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + done, size_t(length - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    bytes.truncate(done);
-    return bytes;
 }
 
 bool LogFile::append(const QByteArray& lines) {
-    if (fd_ < 0) return false;
-    const qint64 start = size();
+    if (!file_.isOpen()) return false;
+    const qint64 start = file_.size();
     qsizetype done = 0;
-    int error = EIO;
-    while (done < lines.size()) {
-        const ssize_t n = ::write(fd_, lines.constData() + done, size_t(lines.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n == 0 || errno != EINTR) {
-            if (n < 0) error = errno;
-            break;
-        }
-    }
-    if (done == lines.size()) return true;
-    failed(error);
-    // Cut a torn line off, so that the next line does not continue it.
+    if (succeeded(file_.append(lines, done))) return true;
+    // Cut a torn line off, so that the next line does not continue it; the write's failure is
+    // the one kept.
     const qsizetype whole = done > 0 ? lines.lastIndexOf('\n', done - 1) + 1 : 0;
-    if (start >= 0) ::ftruncate(fd_, off_t(start + whole));
+    if (start >= 0) file_.truncate(start + whole);
     return false;
 }
 
-bool LogFile::truncate(qint64 size) {
-    return fd_ >= 0 && (::ftruncate(fd_, off_t(size)) == 0 || failed(errno));
-}
+bool LogFile::truncate(qint64 size) { return file_.isOpen() && succeeded(file_.truncate(size)); }
 
-bool LogFile::sync() { return fd_ >= 0 && (::fsync(fd_) == 0 || failed(errno)); }
+bool LogFile::sync() { return file_.isOpen() && succeeded(file_.sync()); }
 
 QString WriteLog(const QString& fileName, const std::vector<LogLine>& lines) {
     if (lines.empty()) return {};

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "data/WholeFile.h"
+
 // A line of the log: its time stamp and its text.
 struct LogLine {
     QString stamp;
@@ -20,16 +22,13 @@ void appendLogLine(QByteArray& lines, const QString& stamp, const QString& text)
 class LogFile {
   public:
     explicit LogFile(const QString& fileName);
-    ~LogFile();
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
 
     // Why the file is not open or the last change failed, in the operator's words; empty while
     // all went well.
     const QString& failure() const { return failure_; }
-    qint64 size() const;
+    qint64 size() const { return file_.size(); }
     // The bytes from the offset on, at most `length`; fewer when the file ends or cannot be read.
-    QByteArray read(qint64 offset, qint64 length) const;
+    QByteArray read(qint64 offset, qint64 length) const { return file_.read(offset, length); }
     // Appends whole lines (appendLogLine). A write that fails part way (a full disk) leaves the
     // file ending after the last whole line. Returns whether every line went in.
     bool append(const QByteArray& lines);
@@ -39,9 +38,10 @@ class LogFile {
     bool sync();
 
   private:
-    bool failed(int error);
+    // Keeps the failure of a change, if there is one; returns whether the change went well.
+    bool succeeded(const QString& failure);
 
-    int fd_ = -1;
+    AppendFile file_;
     QString failure_;
 };
 

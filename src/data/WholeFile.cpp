@@ -84,9 +84,9 @@ Beside besideOf(const QByteArray& target) {
     return {folder, target.mid(slash + 1).left(kNameBytes) + kTemporaryMark};
 }
 
-// errno of the failure, 0 when all bytes went out.
-int writeAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
+// errno of the failure, 0 when all bytes went out; `done` counts those that did.
+int writeAll(int fd, const QByteArray& bytes, qsizetype& done) {
+    for (done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
@@ -137,6 +137,20 @@ int createTemporary(const Beside& beside, QByteArray& name) {
     return -1;
 }
 
+// The reason of a failed call on a file opened without following a link at its name: a link and
+// anything but a regular file are named as such.
+QString appendReason(int error) {
+    switch (error) {
+        case ELOOP:
+            return QStringLiteral("это ссылка, а не файл");
+        case ENXIO:
+        case ENODEV:
+            return notAFile();
+        default:
+            return systemReason(error);
+    }
+}
+
 // stat() of a name that must be a regular file: the reason when it is not, and whether the name
 // has no entry at all.
 QString regularEntry(const QString& path, struct stat& info, bool& missing) {
@@ -161,7 +175,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     const int fd = createTemporary(beside, temporary);
     if (fd < 0) return systemReason(errno);
     int error = target.exists && ::fchmod(fd, target.mode & 07777) != 0 ? errno : 0;
-    if (!error) error = writeAll(fd, bytes);
+    qsizetype written = 0;
+    if (!error) error = writeAll(fd, bytes, written);
     if (!error && ::fsync(fd) != 0) error = errno;
     // What stands at the target may have changed while the bytes went out.
     QString failure = error ? systemReason(error) : refusalNow(target.path);
@@ -206,6 +221,61 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize) {
     ::close(fd);
     return failure.isEmpty() ? out : failed(failure);
 }
+
+AppendFile::~AppendFile() { close(); }
+
+void AppendFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+QString AppendFile::open(const QString& path) {
+    close();
+    const QByteArray name = QFile::encodeName(path);
+    // Without waiting: a FIFO without a reader is refused at once, one with a reader by its kind.
+    constexpr int kFlags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd_ = ::open(name.constData(), O_RDWR | kFlags, 0666);
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(name.constData(), O_WRONLY | kFlags, 0666);
+    if (fd_ < 0) return appendReason(errno);
+    struct stat info {};
+    QString failure;
+    if (::fstat(fd_, &info) != 0)
+        failure = appendReason(errno);
+    else if (!S_ISREG(info.st_mode))
+        failure = notAFile();
+    if (!failure.isEmpty()) close();
+    return failure;
+}
+
+qint64 AppendFile::size() const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+QByteArray AppendFile::read(qint64 offset, qint64 length) const {
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 done = 0;
+    while (fd_ >= 0 && done < length) {
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + done, size_t(length - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+QString AppendFile::append(const QByteArray& bytes, qsizetype& done) {
+    const int error = writeAll(fd_, bytes, done);
+    return error ? appendReason(error) : QString();
+}
+
+QString AppendFile::truncate(qint64 size) {
+    return ::ftruncate(fd_, off_t(size)) == 0 ? QString() : appendReason(errno);
+}
+
+QString AppendFile::sync() { return ::fsync(fd_) == 0 ? QString() : appendReason(errno); }
 
 QString systemReason(int error) {
     switch (error) {

@@ -31,6 +31,35 @@ FileBytes readWholeFile(const QString& path, qint64 maxSize);
 // empty when it does. Nothing is opened, so nothing waits on a FIFO or a device.
 QString regularFileFailure(const QString& path);
 
+// A regular file open for appending, created when missing. A link at the last component is not
+// followed, and a FIFO or a device is refused without waiting on it. Each call that changes the
+// file returns the reason of its failure in the operator's words, empty on success.
+class AppendFile {
+  public:
+    AppendFile() = default;
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    QString open(const QString& path);
+    bool isOpen() const { return fd_ >= 0; }
+    // The size, or -1 when it cannot be told.
+    qint64 size() const;
+    // The bytes from the offset on, at most `length`; fewer when the file ends or cannot be read.
+    QByteArray read(qint64 offset, qint64 length) const;
+    // Appends the bytes; `done` tells how many went in, fewer than all only on a failure.
+    QString append(const QByteArray& bytes, qsizetype& done);
+    // Cuts the file back to the size.
+    QString truncate(qint64 size);
+    // Puts what was appended on the disk.
+    QString sync();
+
+  private:
+    void close();
+
+    int fd_ = -1;
+};
+
 // Whether the folder holds an entry of that name, whatever it is and wherever a link leads.
 bool hasEntry(const QString& path);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "context/Log.h"
+#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
@@ -431,7 +432,8 @@ QString OrderWriter::stamp() {
 void OrderWriter::rollback(const QString& cause) {
     try {
         db_.Sqlexe.execSql(kRollback);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("order write rollback failed", e);
     }
     WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
 }

@@ -189,7 +189,8 @@ void ReportsTab::SpeedButton9Click() {
     } catch (const KtuPayRefused& e) {
         clear();
         dialogs().message(QString::fromStdString(e.what()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("pay report failed", e);
         clear();
         dialogs().message(
             QStringLiteral("Зарплата не рассчитана: сумма вне допустимого диапазона. Проверьте "

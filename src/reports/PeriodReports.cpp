@@ -111,7 +111,8 @@ void ReportsTab::SpeedButton5Click() {
         DBGrid17->autoSizeColumns();
         fillConsumption(rows, *StringGrid2);
         StringGrid2->widenToTexts();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        warnFailure("consumption report failed", e);
         dialogs().message(QStringLiteral("Не для всех товаров заданы нормы расхода?"));
     }
 }

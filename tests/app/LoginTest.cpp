@@ -161,7 +161,7 @@ TEST_F(LoginTest, WithoutADefaultPasswordNothingLogsIn) {
 
 // One message says why, in Russian; the login stops there and can be repeated.
 TEST_F(LoginTest, AFileThatIsNoDatabaseIsReportedAndTheLoginCanBeRepeated) {
-    writeFile(db.path(), "this is not a database, just text\n");
+    writeAll(db.path(), "this is not a database, just text\n");
     auto f = open();
     EXPECT_FALSE(login(*f, QString::fromLatin1(kDefault)));
     EXPECT_EQ(dialogs.texts("message"),

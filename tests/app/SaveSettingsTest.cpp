@@ -99,7 +99,7 @@ TEST_F(SaveSettingsTest, ANewPasswordIsStoredHashedAndOnlyItOpensTheNextStart) {
     save(*f);
     const QString stored = Settings(workIni()).value("User", "Passwd").value_or(QString());
     EXPECT_TRUE(stored.startsWith("$argon2id$"));
-    EXPECT_FALSE(readFile(workIni()).contains("Новый-9"));
+    EXPECT_FALSE(readAll(workIni()).contains("Новый-9"));
     for (const auto& shown : dialogs.shown) EXPECT_FALSE(shown.text.contains("Новый-9"));
     EXPECT_TRUE(passwordMatches(QStringLiteral("Baker-1"), f->state.LoginPassword));  // this run
 
@@ -128,12 +128,12 @@ TEST_F(SaveSettingsTest, AFileThatCannotBeWrittenStopsTheSaveAtTheFirstKey) {
 TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
     writeIni("[User]\nPasswd=Baker-1\n[Firm]\nNameFirm=Колос\n");
     auto f = loggedIn();
-    const QByteArray before = readFile(programIni());
+    const QByteArray before = readAll(programIni());
     f->settings->Edit5->setText(QStringLiteral("Новый-9"));
     f->settings->Edit6->setText(QStringLiteral("Каравай"));
     // The room the file takes with the database path and the new password, the rest not saved.
     const QString upToPassword = db.dir() + "upToPassword.ini";
-    writeFile(upToPassword, before);
+    writeAll(upToPassword, before);
     Settings(upToPassword)
         .write({{"DB", "DataBaseName", db.dir() + "korvel.db"},
                 {"User", "Passwd", hashPassword(QStringLiteral("Новый-9"))}});
@@ -151,7 +151,7 @@ TEST_F(SaveSettingsTest, AFullDiskShowsTheErrorAndLeavesTheFileAsItWas) {
                                              "допускает система")
                                   .arg(programIni())});
         EXPECT_EQ(dialogs.texts("message"), QStringList());
-        EXPECT_EQ(readFile(programIni()), before);
+        EXPECT_EQ(readAll(programIni()), before);
         EXPECT_EQ(QDir(db.dir()).entryList({"korvel_l.ini*"}), QStringList{"korvel_l.ini"});
     }
     auto next = open();
@@ -163,7 +163,7 @@ TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritt
     writeIni("[User]\nPasswd=Baker-1\n[Firm]\nNameFirm=Колос\n");
     db.exec(QStringLiteral("insert into TMAGAZIN (_ID, FDESCR, FUD, FINT) values (12, ?, 0, 3)"),
             {QStringLiteral("Хлеб\n[User]\nPasswd=1")});
-    const QByteArray before = readFile(programIni());
+    const QByteArray before = readAll(programIni());
     struct Case {
         std::function<void(SettingsTab&)> type;
         const char* field;
@@ -188,7 +188,7 @@ TEST_F(SaveSettingsTest, ATextThatWouldNotReadBackIsRefusedBeforeAnythingIsWritt
                                              "другой управляющий символ или пробел в начале или в "
                                              "конце. Исправьте его и сохраните снова.")
                                   .arg(QString::fromUtf8(c.field))});
-        EXPECT_EQ(readFile(programIni()), before);
+        EXPECT_EQ(readAll(programIni()), before);
     }
 }
 

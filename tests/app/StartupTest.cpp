@@ -77,15 +77,15 @@ TEST_F(ShellTest, WithoutSettingsFileEverythingTakesItsDefault) {
 
 TEST_F(ShellTest, ProgramFolderSettingsWinOverTheWorkingDirectory) {
     writeIni("[Firm]\nNameFirm=Пекарня \"Колос\"\n");
-    writeFile(workIni(), "[Firm]\nNameFirm=другая\n");
+    writeAll(workIni(), "[Firm]\nNameFirm=другая\n");
     auto f = open();
     EXPECT_EQ(f->ini->fileName(), programIni());
     EXPECT_EQ(f->settings->Edit6->text(), QStringLiteral("Пекарня \"Колос\""));
 }
 
 TEST_F(ShellTest, WorkingDirectorySettingsAreReadWhenTheProgramFolderHasNone) {
-    writeFile(workIni(),
-              "[firm]\nnamefirm=Булочная\nADRESSFIRM=ул. Садовая, 5\n[FORMS]\nSvodz=/t/s.lrf\n");
+    writeAll(workIni(),
+             "[firm]\nnamefirm=Булочная\nADRESSFIRM=ул. Садовая, 5\n[FORMS]\nSvodz=/t/s.lrf\n");
     auto f = open();
     EXPECT_EQ(f->settings->Edit6->text(), QStringLiteral("Булочная"));
     EXPECT_EQ(f->settings->Edit7->text(), QStringLiteral("ул. Садовая, 5"));

@@ -10,6 +10,7 @@
 #include "catalogs/CatalogsFixture.h"
 #include "orders/OrderTab.h"
 #include "support/Expect.h"
+#include "support/Warnings.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
@@ -180,8 +181,12 @@ TEST_F(CatalogFiltersTest, TitleClickOnEmptyListDoesNothingAndAFailureSaysFillTh
 
     choose(tab().DBGrid1, QStringLiteral("Отключить фильтр"));
     db.exec(QStringLiteral("alter table TMAGAZIN rename to TMAGAZIN_OLD"));
+    const CaughtWarnings warnings;
     clickTitle(tab().DBGrid1, 1);
     EXPECT_EQ(shownTexts(), QStringList({"message:Заполните справочники!"}));
+    ASSERT_EQ(warnings.texts().size(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("list ordering failed: Sqlmagazin")))
+        << warnings.texts()[0].toStdString();
     EXPECT_FALSE(recipients.active()) << "a failed reopen leaves the list closed";
     EXPECT_EQ(tab().DBGrid1->model()->rowCount(), 0);
 }

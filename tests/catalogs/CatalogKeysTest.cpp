@@ -7,17 +7,11 @@
 #include <QToolButton>
 
 #include "catalogs/CatalogsFixture.h"
+#include "support/Keys.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 
 namespace {
-
-QWidget* focused() { return QApplication::focusWidget(); }
-
-void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClick(focused(), k, modifiers);
-}
 
 // Key by key into the control that has the focus, letters outside ASCII too.
 void type(const QString& text) {

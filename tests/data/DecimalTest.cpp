@@ -4,12 +4,7 @@
 #include <limits>
 
 #include "data/Decimal.h"
-
-namespace {
-
-Decimal dec(const char* text) { return Decimal::parse(QString::fromUtf8(text)).value(); }
-
-}  // namespace
+#include "support/Text.h"
 
 TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
     struct Case {

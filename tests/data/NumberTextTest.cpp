@@ -5,12 +5,7 @@
 #include "data/Dataset.h"
 #include "data/NumberText.h"
 #include "support/Expect.h"
-
-namespace {
-
-Value dec(const char* text) { return Decimal::parse(QString::fromUtf8(text)).value(); }
-
-}  // namespace
+#include "support/Text.h"
 
 TEST(NumberText, MoneyInKopecksQuantitiesUpToFourDecimals) {
     struct Case {

@@ -132,13 +132,9 @@ TEST_F(DesignDocumentTest, RefusedEditsChangeNothing) {
          "Поля не оставляют места"},
     };
     for (const auto& c : cases) {
-        try {
-            c.edit();
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const ReportError& e) {
-            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.message)))
-                << c.what << ": " << e.text().toStdString();
-        }
+        const QString error = reportErrorOf(c.edit);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << error.toStdString();
         EXPECT_EQ(doc.reportTemplate(), sheet()) << c.what;
         EXPECT_EQ(doc.undoStack().count(), 0) << c.what;
     }

@@ -24,6 +24,7 @@
 #include "engine/windows/DesignerWindow.h"
 #include "engine/windows/PreviewWindow.h"
 #include "support/Expect.h"
+#include "support/Keys.h"
 #include "support/Restricted.h"
 #include "support/ScriptedDialogs.h"
 
@@ -41,12 +42,6 @@ const QString kInvoice = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?
   </band>
 </report>
 )");
-
-QWidget* focused() { return QApplication::focusWidget(); }
-
-void key(int k, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(focused(), Qt::Key(k), modifiers);
-}
 
 // Types a value into a box as the operator does: select all, type, Enter.
 void enter(QWidget* box, const QString& text) {

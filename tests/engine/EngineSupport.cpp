@@ -1,6 +1,5 @@
 #include "engine/EngineSupport.h"
 
-#include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,13 +13,6 @@ Template templateOf(const QString& xml) {
         ADD_FAILURE() << e.what();
         return {};
     }
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                f.write(bytes) == bytes.size() && f.flush())
-        << path.toStdString();
 }
 
 namespace {

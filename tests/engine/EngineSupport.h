@@ -38,9 +38,6 @@ class TableSource final : public BandDataSource {
 // A template from XML text; the test fails when it does not read.
 Template templateOf(const QString& xml);
 
-// Writes a file whole; the test fails when it cannot.
-void writeAll(const QString& path, const QByteArray& bytes);
-
 // The text of the ReportError that the call raises, or "(no error)".
 template <typename F>
 QString reportErrorOf(F&& call) {

@@ -113,14 +113,10 @@ TEST(ReportExpressions, MalformedExpressionsAndNonNumbersAreClearErrors) {
         {"[FORMAT(1, 'x')]", "Ошибка в выражении [FORMAT(1, 'x')]: неверный формат числа"},
         {"[R.\"NAME\" 1]", "Ошибка в выражении [R.\"NAME\" 1]: лишний текст «1»"},
     };
-    for (const auto& c : cases) {
-        try {
-            CompiledText::compile(QString::fromUtf8(c.text));
-            ADD_FAILURE() << c.text << " compiled";
-        } catch (const ReportError& e) {
-            EXPECT_EQ(e.text(), QString::fromUtf8(c.error));
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(reportErrorOf([&] { CompiledText::compile(QString::fromUtf8(c.text)); }),
+                  QString::fromUtf8(c.error))
+            << c.text;
 
     TableSource source(QStringLiteral("R"), {QStringLiteral("NAME")}, {{"Батон"}});
     Report report;
@@ -128,12 +124,8 @@ TEST(ReportExpressions, MalformedExpressionsAndNonNumbersAreClearErrors) {
       <band type="masterData" height="5"><text x="0" y="0" width="40" height="5">[R."NAME" * 2]</text></band>
     </report>)")));
     report.setDataSource(&source);
-    try {
-        report.prepare();
-        ADD_FAILURE() << "prepared";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("«Батон» не число (в тексте «[R.\"NAME\" * 2]»)"));
-    }
+    EXPECT_EQ(reportErrorOf([&] { report.prepare(); }),
+              QStringLiteral("«Батон» не число (в тексте «[R.\"NAME\" * 2]»)"));
 }
 
 TEST(ReportExpressions, AmountsAndWholeNumbersInRussianWords) {

@@ -156,14 +156,10 @@ TEST(ReportLayout, FieldsTheDataSourceLacksAreErrorsThatNameTheTemplate) {
     Report report;
     report.loadFromFile(path);
     report.setDataSource(&source);
-    try {
-        report.prepare();
-        ADD_FAILURE() << "prepared";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Шаблон «%1»: Ошибка в выражении [T.\"NOPE\"]: нет поля "
-                                           "T.\"NOPE\" в данных отчёта")
-                                .arg(path));
-    }
+    EXPECT_EQ(reportErrorOf([&] { report.prepare(); }),
+              QStringLiteral("Шаблон «%1»: Ошибка в выражении [T.\"NOPE\"]: нет поля "
+                             "T.\"NOPE\" в данных отчёта")
+                  .arg(path));
 }
 
 namespace {

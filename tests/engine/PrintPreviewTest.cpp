@@ -76,12 +76,7 @@ TEST_F(ThreePages, PrintSendsTheChosenPagesEachWithItsCopiesInARow) {
 
 TEST_F(ThreePages, WithNoPrinterInstalledPrintingSaysSoAndThePreviewStaysOpen) {
     printers.installed.clear();
-    try {
-        report.print({});
-        ADD_FAILURE() << "printed";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), noPrinterText());
-    }
+    EXPECT_EQ(reportErrorOf([&] { report.print({}); }), noPrinterText());
     dialogs.previews.push_back([&](QDialog& window) {
         window.show();
         QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("print")), Qt::LeftButton);
@@ -250,13 +245,8 @@ TEST_F(ThreePages, ABrokenSavedFileIsRefusedWithItsName) {
         file.resize(0);
         file.write(bytes);
         file.flush();
-        try {
-            PreparedReport::load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const ReportError& e) {
-            EXPECT_EQ(e.text(),
-                      QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
-        }
+        EXPECT_EQ(reportErrorOf([&] { PreparedReport::load(path); }),
+                  QStringLiteral("Файл «%1» не является сохранённым отчётом").arg(path));
     }
 }
 

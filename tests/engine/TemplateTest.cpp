@@ -126,28 +126,19 @@ TEST(ReportTemplate, MalformedFilesNameTheFileAndTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        try {
-            parseTemplate(QByteArray(c.xml), QStringLiteral("/x/t.lrf"));
-            ADD_FAILURE() << "read";
-        } catch (const ReportError& e) {
-            EXPECT_EQ(e.what(), "Шаблон «/x/t.lrf», " + std::string(c.error));
-        }
+        EXPECT_EQ(
+            reportErrorOf([&] { parseTemplate(QByteArray(c.xml), QStringLiteral("/x/t.lrf")); }),
+            QStringLiteral("Шаблон «/x/t.lrf», ") + QString::fromUtf8(c.error));
     }
-    try {
-        parseTemplate(
-            "<report version=\"1\"><band type=\"pageFooter\" height=\"5\"/>"
-            "<band type=\"pageFooter\" height=\"5\"/></report>",
-            QStringLiteral("t.lrf"));
-        ADD_FAILURE() << "read";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Шаблон «t.lrf»: полоса pageFooter встречается дважды"));
-    }
-    try {
-        readTemplate(QStringLiteral("/no/such/m_list.lrf"));
-        ADD_FAILURE() << "read";
-    } catch (const ReportError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Шаблон «/no/such/m_list.lrf» не найден"));
-    }
+    EXPECT_EQ(reportErrorOf([] {
+                  parseTemplate(
+                      "<report version=\"1\"><band type=\"pageFooter\" height=\"5\"/>"
+                      "<band type=\"pageFooter\" height=\"5\"/></report>",
+                      QStringLiteral("t.lrf"));
+              }),
+              QStringLiteral("Шаблон «t.lrf»: полоса pageFooter встречается дважды"));
+    EXPECT_EQ(reportErrorOf([] { readTemplate(QStringLiteral("/no/such/m_list.lrf")); }),
+              QStringLiteral("Шаблон «/no/such/m_list.lrf» не найден"));
 }
 
 namespace {

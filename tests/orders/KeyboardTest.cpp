@@ -14,17 +14,11 @@
 #include "orders/SelectionWindow.h"
 #include "reports/InvoiceBatchWindow.h"
 #include "reports/RouteGridWindow.h"
+#include "support/Keys.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 
 namespace {
-
-QWidget* focused() { return QApplication::focusWidget(); }
-
-void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClick(focused(), k, modifiers);
-}
 
 void type(const QString& text) { QTest::keyClicks(focused(), text); }
 

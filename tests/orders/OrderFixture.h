@@ -38,10 +38,10 @@ class OrderFixture : public ShellTest {
     // The cells of one row from column 0 to the last.
     QStringList rowCells(int row);
 
+    // Runs an insert; returns the new row's key.
+    qint64 insert(const QString& sql, const std::vector<Value>& params);
+
     ScopedDialogs& dlg = dialogs;
     Program form;
     Tf_podbor* podbor;
-
-  private:
-    qint64 insert(const QString& sql, const std::vector<Value>& params);
 };

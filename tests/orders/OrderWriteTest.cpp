@@ -214,7 +214,7 @@ TEST_F(OrderWriteTest, AnEmptiedCellLeavesADeletedOrderAsItIs) {
 TEST_F(OrderWriteTest, ALinkAtTheLogsPlaceIsRefusedAfterTheOrdersAreWritten) {
     const QString log = db.dir() + QStringLiteral("korvel.log");
     const QString settings = db.dir() + QStringLiteral("korvel_l.ini");
-    const QByteArray kept = ShellTest::readFile(settings);
+    const QByteArray kept = readAll(settings);
     ASSERT_TRUE(QFile::link(settings, log));
     load();
     type(3, 2, QStringLiteral("6"));
@@ -225,7 +225,7 @@ TEST_F(OrderWriteTest, ALinkAtTheLogsPlaceIsRefusedAfterTheOrdersAreWritten) {
                                          .arg(log)}));
     EXPECT_EQ(rows(QStringLiteral("select FKOLVO from TZAKAZ where FMAGAZIN=?"), {bereza}),
               QStringLiteral("6"));
-    EXPECT_EQ(ShellTest::readFile(settings), kept);
+    EXPECT_EQ(readAll(settings), kept);
     EXPECT_TRUE(QFileInfo(log).isSymLink());
 }
 
@@ -301,7 +301,7 @@ TEST_F(OrderWriteTest, AFailureNamesItsCauseAndNothingIsWritten) {
                   QStringLiteral("4:3"));
         EXPECT_EQ(db.count(QStringLiteral("TZAKAZ")), 1);
         EXPECT_EQ(db.count(QStringLiteral("TRABOTA")), 1);
-        const QByteArray logged = ShellTest::readFile(log);
+        const QByteArray logged = readAll(log);
         if (c.rolledBack)
             EXPECT_EQ(logged.mid(17).toStdString(),
                       (QStringLiteral("rollback -- запись сетки отменена: ") + c.cause + "\r\n")

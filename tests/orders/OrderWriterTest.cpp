@@ -15,6 +15,7 @@
 #include "support/Expect.h"
 #include "support/Restricted.h"
 #include "support/TestDb.h"
+#include "support/Warnings.h"
 #include "widgets/TStringGrid.h"
 
 namespace {
@@ -361,6 +362,31 @@ TEST_F(OrderWriterTest, AFailureAnywhereRollsTheWholeWriteBackAndLogsOnlyItsCaus
     tdb.exec(QStringLiteral("drop trigger no_document"));
     write();
     EXPECT_EQ(order(1, 10), QStringLiteral("6|0|0|0|1.2345|7.407|5|8"));
+}
+
+// A failure that ended the transaction itself leaves the rollback nothing to undo: the write is
+// refused with its cause all the same, and the rollback's own failure is a warning.
+TEST_F(OrderWriterTest, ARollbackThatFindsTheWriteEndedAlreadyWarnsWithItsCause) {
+    storeOrder();
+    tdb.exec(
+        QStringLiteral("create trigger no_document before insert on Tdocument "
+                       "begin select raise(rollback, 'no'); end"));
+    setCells({{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}});
+    const QString before = dump();
+    CaughtWarnings warnings;
+    QString cause;
+    try {
+        write();
+    } catch (const OrderWriter::Failure& failure) {
+        cause = failure.cause();
+    }
+    EXPECT_EQ(cause, QStringLiteral("Ошибка базы данных (no)"));
+    EXPECT_EQ(dump(), before);
+    ASSERT_EQ(warnings.texts().size(), 1) << warnings.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("order write rollback failed: ")))
+        << warnings.texts()[0].toStdString();
+    EXPECT_TRUE(warnings.texts()[0].contains(QStringLiteral("no transaction is active")))
+        << warnings.texts()[0].toStdString();
 }
 
 TEST_F(OrderWriterTest, StatementsAreLoggedInOrderOnceCommitted) {

@@ -125,12 +125,12 @@ TEST_F(DesignerButtonTest, AMissingOrMalformedTemplateShowsTheMessageAndNoDesign
         {"missing", db.dir() + QStringLiteral("absent.lrf")},
         {"malformed", db.dir() + QStringLiteral("broken.lrf")},
         {"nested 12 000 deep", db.dir() + QStringLiteral("deep.lrf")}};
-    writeFile(cases[1].second, "<report version=\"1\"><band type=\"masterData\"");
-    writeFile(cases[2].second,
-              "<report version=\"1\"><band type=\"masterData\" height=\"5\">"
-              "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[" +
-                  QByteArray(12000, '(') + '1' + QByteArray(12000, ')') +
-                  "]</text></band></report>");
+    writeAll(cases[1].second, "<report version=\"1\"><band type=\"masterData\"");
+    writeAll(cases[2].second,
+             "<report version=\"1\"><band type=\"masterData\" height=\"5\">"
+             "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[" +
+                 QByteArray(12000, '(') + '1' + QByteArray(12000, ')') +
+                 "]</text></band></report>");
     click(settings().chbx_3);
     for (const auto& [name, path] : cases) {
         SCOPED_TRACE(name);

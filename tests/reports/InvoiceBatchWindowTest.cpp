@@ -17,51 +17,31 @@
 #include "app/SettingsTab.h"
 #include "engine/EngineSupport.h"
 #include "engine/windows/PreviewWindow.h"
-#include "orders/OrderFixture.h"
 #include "reports/InvoiceBatchWindow.h"
+#include "reports/PapersFixture.h"
 #include "reports/Printing.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/DBGrid.h"
 
 namespace {
 
-// The default templates in the program folder; transports "Газель" (current) and "Камаз";
-// recipients "Астра", "Береза", "Вишня" in that display order; products "Батон" and "Хлеб";
-// logged in, an empty grid loaded and written, the main window shown.
-class InvoiceBatchWindowTest : public OrderFixture {
+// Recipients "Астра", "Береза", "Вишня"; products "Батон" and "Хлеб" in that display order (the
+// papers' books); an empty grid loaded and written, the main window shown.
+class InvoiceBatchWindowTest : public PapersFixture {
   protected:
     void SetUp() override {
-        copyTemplates();
-        gazel = addTransport(QStringLiteral("Газель"));
-        kamaz = addTransport(QStringLiteral("Камаз"));
-        astra = addRecipient(QStringLiteral("Астра"), 1);
-        bereza = addRecipient(QStringLiteral("Береза"), 2);
-        vishnya = addRecipient(QStringLiteral("Вишня"), 3);
-        baton = addProduct(QStringLiteral("Батон"), 1);
-        khleb = addProduct(QStringLiteral("Хлеб"), 2);
+        addBooks(3, ProductsShown::BatonFirst);
         batch = form->f_print_n;
-        login();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        load();
-        dlg.answers.push_back(true);
-        tab().SpeedButton2->click();
-        ASSERT_TRUE(tab().SpeedButton11->isEnabled());
-        dlg.shown.clear();
+        loadAndWrite(tab().SpeedButton11);
     }
 
     // An order row of kDate, shift 1, at price 2, as the write stores it; returns its key.
     qint64 order(qint64 transport, qint64 recipient, qint64 product, int quantity,
                  int deleted = 0) {
-        db.exec(QStringLiteral(
-                    "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, "
-                    "FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob) values "
-                    "(?, ?, ?, ?, ?, ?, '0', (select FDESCR from TNOMENKL where _ID = ?), "
-                    "(select FDESCR from TTRANSPORT where _ID = ?), "
-                    "(select FDESCR from TMAGAZIN where _ID = ?), 1, 2, ? * 2, 0)"),
-                {recipient, product, quantity, transport, deleted, kDate, product, transport,
-                 recipient, quantity});
-        return db.scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+        return addWrittenOrder(
+            {transport, recipient, product, quantity, 2, quantity * 2, 0, 1, deleted});
     }
 
     // The FNAKL of a recipient's rows in key order, separated by spaces.
@@ -103,7 +83,6 @@ class InvoiceBatchWindowTest : public OrderFixture {
 
     QString printedText(int job) { return pdfText(printers.files.at(job)).simplified(); }
 
-    qint64 gazel = 0, kamaz = 0, astra = 0, bereza = 0, vishnya = 0, baton = 0, khleb = 0;
     PdfPrinters printers;
     Tf_print_n* batch = nullptr;
 };

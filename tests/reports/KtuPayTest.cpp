@@ -8,6 +8,7 @@
 #include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
 #include "support/Ink.h"
+#include "support/Warnings.h"
 
 namespace {
 
@@ -309,8 +310,11 @@ TEST_F(KtuPayTest, FigureOutOfRangeStopsTheRunWithEmptyGrids) {
         for (int i = 0; i < c.orders; ++i) order(big, c.quantity, kDay2, 1);
         dlg.shown.clear();
 
+        const CaughtWarnings warnings;
         calculate(kDay1, kDay3);
 
+        EXPECT_EQ(warnings.texts().join(u'\n'),
+                  QStringLiteral("pay report failed: Число вне допустимого диапазона"));
         EXPECT_EQ(dlg.texts(QStringLiteral("message")),
                   QStringList(QStringLiteral(
                       "Зарплата не рассчитана: сумма вне допустимого диапазона. Проверьте "

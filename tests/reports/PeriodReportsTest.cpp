@@ -9,6 +9,7 @@
 #include "orders/OrderFixture.h"
 #include "reports/ReportsTab.h"
 #include "support/Expect.h"
+#include "support/Warnings.h"
 #include "widgets/DBGrid.h"
 
 namespace {
@@ -119,9 +120,12 @@ TEST_F(PeriodReportsTest, ConsumptionReadsSmallFiguresAndAddsThemExactly) {
 
 TEST_F(PeriodReportsTest, ConsumptionOfANormWithoutQuantityAsksForTheNorms) {
     db.exec(QStringLiteral("update TRASKLAD set FKOLVO = null where FDESCR = 'Соль'"));
+    const CaughtWarnings warnings;
     reports().SpeedButton5->click();
     EXPECT_EQ(dlg.texts(QStringLiteral("message")),
               QStringList{QStringLiteral("Не для всех товаров заданы нормы расхода?")});
+    EXPECT_EQ(warnings.texts().join(u'\n'),
+              QStringLiteral("consumption report failed: not a consumption: "));
     EXPECT_EQ(reports().StringGrid2->cell(0, 1), QStringLiteral("Мука"));  // filled so far stays
 }
 

@@ -17,11 +17,12 @@
 #include "app/SettingsTab.h"
 #include "engine/EngineSupport.h"
 #include "engine/windows/PreviewWindow.h"
-#include "orders/OrderFixture.h"
+#include "reports/PapersFixture.h"
 #include "reports/Printing.h"
 #include "reports/ReportsTab.h"
 #include "reports/RouteGridWindow.h"
 #include "support/Expect.h"
+#include "support/Text.h"
 
 namespace {
 
@@ -33,36 +34,17 @@ QStringList squeezedLines(const QString& text) {
     return lines;
 }
 
-// The default templates in the program folder; transports "Газель" (current) and "Камаз";
-// recipients "Астра", "Береза"; products "Хлеб" (shown first) and "Батон"; logged in.
-class SummariesTest : public OrderFixture {
+// Recipients "Астра", "Береза"; products "Хлеб" (shown first) and "Батон" (the papers' books).
+class SummariesTest : public PapersFixture {
   protected:
-    void SetUp() override {
-        copyTemplates();
-        gazel = addTransport(QStringLiteral("Газель"));
-        kamaz = addTransport(QStringLiteral("Камаз"));
-        astra = addRecipient(QStringLiteral("Астра"), 1);
-        bereza = addRecipient(QStringLiteral("Береза"), 2);
-        baton = addProduct(QStringLiteral("Батон"), 2);
-        khleb = addProduct(QStringLiteral("Хлеб"), 1);
-        login();
-    }
+    void SetUp() override { addBooks(2, ProductsShown::KhlebFirst); }
 
     // An order row of kDate as the write stores it.
     void order(qint64 transport, qint64 recipient, qint64 product, const char* quantity,
                const char* price, const char* sum, const char* returns = "0", int shift = 1,
                int deleted = 0) {
-        const auto dec = [](const char* text) {
-            return *Decimal::parse(QString::fromLatin1(text));
-        };
-        db.exec(QStringLiteral(
-                    "insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, FDATE, FNAKL, "
-                    "FTOVARD, FTRANSPORTD, FMAGAZIND, FSMENA, FCENA, FSUM, fkolob) values "
-                    "(?, ?, ?, ?, ?, ?, '0', (select FDESCR from TNOMENKL where _ID = ?), "
-                    "(select FDESCR from TTRANSPORT where _ID = ?), "
-                    "(select FDESCR from TMAGAZIN where _ID = ?), ?, ?, ?, ?)"),
-                {recipient, product, dec(quantity), transport, deleted, kDate, product, transport,
-                 recipient, shift, dec(price), dec(sum), dec(returns)});
+        addWrittenOrder({transport, recipient, product, dec(quantity), dec(price), dec(sum),
+                         dec(returns), shift, deleted});
     }
 
     // The day's orders: of "Газель" a zero quantity with returns, a deleted row and a row of
@@ -74,15 +56,6 @@ class SummariesTest : public OrderFixture {
         order(gazel, astra, khleb, "100", "3.3333", "333.33", "0", 1, 1);
         order(gazel, bereza, khleb, "50", "3.3333", "166.665", "0", 2);
         order(kamaz, bereza, baton, "7", "10.05", "70.35");
-    }
-
-    // Loads and writes the (empty) grid, which enables "Лист".
-    void loadAndWrite() {
-        load();
-        dlg.answers.push_back(true);
-        tab().SpeedButton2->click();
-        ASSERT_TRUE(tab().SpeedButton3->isEnabled());
-        dlg.shown.clear();
     }
 
     // Queues a preview that keeps the text of its pages and closes.
@@ -144,7 +117,6 @@ class SummariesTest : public OrderFixture {
                            "group_concat(FNAKL) from TZAKAZ"));
     }
 
-    qint64 gazel = 0, kamaz = 0, astra = 0, bereza = 0, baton = 0, khleb = 0;
     QTemporaryDir pdfDir;
     QStringList shownPages;
 };
@@ -152,7 +124,7 @@ class SummariesTest : public OrderFixture {
 }  // namespace
 
 TEST_F(SummariesTest, ListShowsTheTransportSummaryThenTheRouteSheet) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     storeOrders();
     form->orders->Chbx_marshrut->setChecked(true);  // the route filter does not apply
     const QString before = ordersState();
@@ -247,7 +219,7 @@ TEST_F(SummariesTest, SummariesNameTheTransportAndShiftTheirOrdersCarry) {
 // The papers list the orders of the loaded grid's date and name that date, whatever the date box
 // shows when they are pressed.
 TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     storeOrders();
     // The same orders ten times over on the next day.
     db.exec(QStringLiteral(
@@ -279,7 +251,7 @@ TEST_F(SummariesTest, PapersListTheOrdersOfTheDateTheyName) {
 // amounts printed above it. "Береза": 5 "Батон" at 11,725 (58,625), 3 "Хлеб" at 0,335 (1,005);
 // "Астра": 1 "Хлеб" at 2,3349.
 TEST_F(SummariesTest, EveryPaperTotalsTheMoneyItPrints) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     order(gazel, bereza, baton, "5", "11.725", "58.625");
     order(gazel, bereza, khleb, "3", "0.335", "1.005");
     order(gazel, astra, khleb, "1", "2.3349", "2.3349");
@@ -308,7 +280,7 @@ TEST_F(SummariesTest, EveryPaperTotalsTheMoneyItPrints) {
 // "Хлеб" at 0,335 (1,005); "Астра": 3 "Хлеб" and 1 "Батон" (11,725). Added up before rounding,
 // the recipients would have 59,63 and 12,73, the products 70,35 and 2,01, the whole 72,36.
 TEST_F(SummariesTest, RouteGridSummariesRouteSheetInvoiceAndRevenueGiveOneFigure) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     order(gazel, bereza, baton, "5", "11.725", "58.625");
     order(gazel, bereza, khleb, "3", "0.335", "1.005");
     order(gazel, astra, khleb, "3", "0.335", "1.005");
@@ -361,7 +333,7 @@ TEST_F(SummariesTest, InvoiceTotalIsTheSumOfItsPrintedLines) {
 }
 
 TEST_F(SummariesTest, AMissingOrMalformedTemplateEndsTheActionNamingTheFile) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     storeOrders();
     const QString before = ordersState();
     const QString broken = db.dir() + QStringLiteral("broken.lrf");
@@ -523,7 +495,7 @@ TEST_F(SummariesTest, InvoiceTemplatesFillEveryBoxTheOrdersAndVariablesGive) {
 // A recipient whose orders run on to the next page of the route sheet has its name repeated there;
 // the page with the sheet's total also holds rows.
 TEST_F(SummariesTest, RouteSheetRepeatsARecipientRunningOnAndKeepsItsTotalWithRows) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     for (int i = 0; i < 50; ++i) order(gazel, bereza, baton, "1", "2", "2");
     expectPreview();
     expectPreview();
@@ -575,7 +547,7 @@ TEST_F(SummariesTest, Torg12OfManyLinesRepeatsItsTableHeader) {
 // Each paper's preview is titled with the paper and the order date, and "PDF" offers a file of
 // that name.
 TEST_F(SummariesTest, PapersAreTitledAndSavedUnderTheirNameAndDate) {
-    loadAndWrite();
+    loadAndWrite(tab().SpeedButton3);
     storeOrders();
     QStringList titles;
     QTemporaryDir dir;

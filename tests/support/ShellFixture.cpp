@@ -1,12 +1,10 @@
 #include "support/ShellFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "orders/OrderTab.h"
-#include "support/Files.h"
 
 Program::Program(std::function<void()> terminate) : windows_(std::make_unique<Windows>()) {
     windows_->Form1->terminate = std::move(terminate);
@@ -32,7 +30,7 @@ void visitEveryTab(TForm1& form, const std::function<void(const QString& where)>
 
 ShellTest::ShellTest() {
     setProgramFolder(db.dir());
-    writeFile(db.dir() + kDefaultPasswordFile, "Baker-1\n");
+    writeAll(db.dir() + kDefaultPasswordFile, "Baker-1\n");
     oldCwd_ = QDir::currentPath();
     QDir::setCurrent(work.path());
 }
@@ -41,14 +39,6 @@ ShellTest::~ShellTest() {
     QDir::setCurrent(oldCwd_);
     setProgramFolder(QString());
 }
-
-void ShellTest::writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ShellTest::readFile(const QString& path) { return readAll(path); }
 
 Program ShellTest::open() {
     return Program([this] { ++terminated; });

@@ -12,6 +12,7 @@
 #include "app/TForm1.h"
 #include "app/Windows.h"
 #include "context/ProgramDir.h"
+#include "support/Files.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
@@ -42,12 +43,9 @@ class ShellTest : public ::testing::Test {
     ShellTest();
     ~ShellTest() override;
 
-    static void writeFile(const QString& path, const QByteArray& bytes);
-    static QByteArray readFile(const QString& path);
-
     QString programIni() const { return db.dir() + kSettingsFile; }
     QString workIni() const { return work.path() + QLatin1Char('/') + kSettingsFile; }
-    void writeIni(const QByteArray& text) { writeFile(programIni(), text); }
+    void writeIni(const QByteArray& text) { writeAll(programIni(), text); }
 
     // Starts the program's windows; each call counts its ending in `terminated`.
     Program open();

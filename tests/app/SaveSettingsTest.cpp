@@ -258,7 +258,7 @@ TEST_F(SaveSettingsTest, SavingWithNothingChangedKeepsEveryKeyAsItWas) {
             Settings(programIni()).write(keys);
         else
             writeIni(byHand);
-        const QByteArray before = readFile(programIni());
+        const QByteArray before = readAll(programIni());
         auto f = open();
         ASSERT_TRUE(login(*f, QStringLiteral("Sdoba")));
         dialogs.shown.clear();
@@ -268,7 +268,7 @@ TEST_F(SaveSettingsTest, SavingWithNothingChangedKeepsEveryKeyAsItWas) {
         for (const Settings::Entry& key : keys)
             EXPECT_EQ(ini.value(key.section, key.key), key.value) << key.key.toStdString();
         if (programWrote) {
-            EXPECT_EQ(readFile(programIni()), before);
+            EXPECT_EQ(readAll(programIni()), before);
         }
     }
 }
@@ -279,7 +279,7 @@ TEST_F(SaveSettingsTest, ANewFileHoldsTheKeysInTheirOrder) {
     f->settings->Edit5->setText(QStringLiteral("Новый-9"));
     save(*f);
     QStringList names;
-    for (const QByteArray& line : readFile(workIni()).split('\n'))
+    for (const QByteArray& line : readAll(workIni()).split('\n'))
         if (!line.isEmpty()) names << QString::fromUtf8(line).section(" = ", 0, 0);
     EXPECT_EQ(names, QStringList({"[DB]",       "DataBaseName", "[User]",  "Passwd",   "[Firm]",
                                   "NameFirm",   "AdressFirm",   "[Forms]", "svodz",    "m_list",

@@ -82,6 +82,14 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
     return rows;
 }
 
+// The cells of the grid's rows and product columns that hold anything: a log line at most each.
+int filledCells(const TStringGrid& grid) {
+    int filled = 0;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int col = 2; col < grid.colCount(); ++col) filled += !grid.cell(col, row).isEmpty();
+    return filled;
+}
+
 // The line that tells the operator why the write stopped.
 QString causeOf(const std::exception& e) {
     if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))
@@ -151,6 +159,7 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
     readStoredOrders();
     readPrices();
+    filledCells_ = filledCells(grid);
     const int rows = int(recipients.size());
     for (int i = 0; i < rows; ++i) {
         db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
@@ -413,7 +422,11 @@ qint64 OrderWriter::routeKey() const {
 
 void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
     Dataset::expandSql(sql, params, statement_);
+    const bool first = logLines_.isEmpty();
     appendLogLine(logLines_, stamp(), statement_);
+    // Room for a line of about this length per filled cell, so that the lines are not copied
+    // again and again as they grow.
+    if (first) logLines_.reserve(logLines_.size() * 5 / 4 * qsizetype(filledCells_));
 }
 
 QString OrderWriter::stamp() {

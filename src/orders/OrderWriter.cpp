@@ -34,11 +34,13 @@ const OrderRows kRouteOrders =
     orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
-// Of several rows of one cell or product the live one comes first, then the newest: the order
-// the grid load shows.
+// The day's orders, each with its rank among the rows of its cell: those of the lowest rank
+// come first, the newest of them first, as "order by FUD=1, _ID desc" puts them.
 const QString kDayOrders = QStringLiteral(
-    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL from TZAKAZ where FDATE=? and FSMENA=? "
-    "order by FUD=1, _ID desc");
+    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL, coalesce(FUD=1, -1) as FRANK from TZAKAZ "
+    "where FDATE=? and FSMENA=?");
+// Of several rows of one product the live one comes first, then the newest: the order the grid
+// load shows.
 const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
 const QString kPrice =
     QStringLiteral("select * from TRASCEN where FTOVAR=? order by FUD=1, _ID desc");
@@ -332,7 +334,8 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
     log(sql, params);
 }
 
-// The day's stored orders, the first of each cell's rows kept.
+// The day's stored orders, the first of each cell's rows kept: the lowest rank, then the highest
+// key (one pass instead of a sort).
 void OrderWriter::readStoredOrders() {
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
@@ -342,21 +345,35 @@ void OrderWriter::readStoredOrders() {
                           {QStringLiteral("FTOVAR"), FieldKind::Integer},
                           {QStringLiteral("FUD"), FieldKind::Integer},
                           {QStringLiteral("FKOLVO"), FieldKind::Decimal},
-                          {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
+                          {QStringLiteral("FNAKL"), FieldKind::Text, 255},
+                          {QStringLiteral("FRANK"), FieldKind::Integer}});
     orders.query(kDayOrders, {date_, shift_});
-    storedOrders_.clear();
-    storedOrders_.reserve(orders.recordCount());
+    const auto first = [&](int row, int other) {
+        const qint64 rank = *orders.value(row, 6).integer();
+        const qint64 otherRank = *orders.value(other, 6).integer();
+        if (rank != otherRank) return rank < otherRank;
+        return *orders.value(row, 0).integer() > *orders.value(other, 0).integer();
+    };
+    QHash<Cell, int> firstRows;
+    firstRows.reserve(orders.recordCount());
     for (int row = 0; row < orders.recordCount(); ++row) {
         // Keys that are no integers match no cell's look-up.
         const qint64* key = orders.value(row, 0).integer();
         const qint64* recipient = orders.value(row, 1).integer();
         const qint64* product = orders.value(row, 2).integer();
-        if (!key || !recipient || !product || storedOrders_.contains({*recipient, *product}))
-            continue;
+        if (!key || !recipient || !product) continue;
+        const Cell cell{*recipient, *product};
+        if (const auto chosen = firstRows.constFind(cell);
+            chosen == firstRows.cend() || first(row, *chosen))
+            firstRows.insert(cell, row);
+    }
+    storedOrders_.clear();
+    storedOrders_.reserve(firstRows.size());
+    for (auto it = firstRows.cbegin(); it != firstRows.cend(); ++it) {
+        const int row = it.value();
         const qint64* mark = orders.value(row, 3).integer();
-        storedOrders_.insert(
-            {*recipient, *product},
-            {*key, mark && *mark == 1, orders.value(row, 4), valueText(orders.value(row, 5))});
+        storedOrders_.insert(it.key(), {*orders.value(row, 0).integer(), mark && *mark == 1,
+                                        orders.value(row, 4), valueText(orders.value(row, 5))});
     }
 }
 

@@ -329,8 +329,11 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
         if (e.kind() != DatabaseError::Kind::Refused) throw;
         throw CellFault{QStringLiteral("число вне допустимого диапазона")};
     }
-    const qint64 key = update ? stored->key : db_.Sqlexe.lastInsertId();
-    storedOrders_.insert({recipient.key, product.key}, {key, false, *number, invoice});
+    if (update)
+        *found = {stored->key, false, *number, invoice};
+    else
+        storedOrders_.insert({recipient.key, product.key},
+                             {db_.Sqlexe.lastInsertId(), false, *number, invoice});
     log(sql, params);
 }
 

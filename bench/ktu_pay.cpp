@@ -1,7 +1,9 @@
 // Pay by KTU for a month of 10,000 orders a day (100 products) and 20 workers, against a bare
 // sqlite3 program that computes the same per-date pools and KTU sums with aggregate queries and
 // the pay from them. Both run in every iteration, in turn, on one database; the counters give the
-// ratio of their times. The run fails when the two disagree on any worker's total.
+// ratio of their times. The run fails when the two disagree on any worker's total. Also given: the
+// heap that the pay leaves held (the window's datasets still open) and the process's memory after
+// it, the largest of the iterations.
 //
 // Pay rates have at most three decimals and quantities at most one, so that every product is
 // exact in four decimals and the bare program's floating-point sums round to the same pools.
@@ -15,10 +17,12 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
 
+#include "Memory.h"
 #include "QtBenchMain.h"
 #include "data/Datasets.h"
 #include "reports/KtuPay.h"
@@ -184,16 +188,20 @@ void BM_KtuPay(benchmark::State& state) {
     totals.setColCount(2);
     KtuPay computed;
     QHash<int, Decimal> bare;
-    double payTime = 0, bareTime = 0;
+    double payTime = 0, bareTime = 0, keptMB = 0, processMB = 0;
     int round = 0;
     for (auto _ : state) {
         const auto runPay = [&] {
             Datasets db;
             db.setFileName(path);
+            const double heapBefore = double(heapInUse());
             const double t = seconds([&] {
                 computed = computeKtuPay(db, kFirst, kLast);
                 showKtuPay(computed, pay, totals);
             });
+            // What the pay leaves held while the window's datasets stay open.
+            keptMB = std::max(keptMB, (double(heapInUse()) - heapBefore) / 1e6);
+            processMB = std::max(processMB, residentMB());
             payTime += t;
             state.SetIterationTime(t);
         };
@@ -224,6 +232,8 @@ void BM_KtuPay(benchmark::State& state) {
     state.counters["pay_ms"] = payTime / n * 1000;
     state.counters["bare_ms"] = bareTime / n * 1000;
     state.counters["ratio"] = payTime / bareTime;
+    state.counters["kept_after_pay_MB"] = keptMB;
+    state.counters["process_after_pay_MB"] = processMB;
 }
 
 }  // namespace

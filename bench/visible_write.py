@@ -2,15 +2,16 @@
 
 Makes a program folder (the program, a database of 300 recipients by 100 products with 60% of
 today's first-shift cells ordered, a password file), starts the program, logs in, loads the grid
-and presses "Записать в БД"; prints the seconds from the answer "Да" to the confirmation until
-the message "Записано." is shown (the load likewise, from its "Да" to "Загружено"), and the
-write's floor: the bare UPDATEs of the same orders with the values they hold, one statement
+and presses "Записать в БД"; prints the seconds from the answer "Да" to the confirmation (a click
+of the mouse on it) until the message "Записано." is shown (the load likewise, from its "Да" to
+"Загружено"), and the write's floor: the bare UPDATEs of the same orders with the values they hold, one statement
 prepared once, in one transaction, on a fresh copy of the same database. Run it on a display with
 a session bus, as bench/visible_write does.
 
 Usage: visible_write.py <program> <schema.sql> [runs]
 """
 
+import ctypes
 import os
 import shutil
 import sqlite3
@@ -163,6 +164,25 @@ def press(acc):
     acc.queryAction().doAction(0)
 
 
+def click(acc):
+    """A click of the mouse on the object's middle, as the operator gives it.
+
+    The accessibility action of a Qt button is an animated click, which comes 100 ms after the
+    action is asked for; the timed answers go as real clicks instead.
+    """
+    x, y, width, height = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtest = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(x11.XOpenDisplay(None))
+    if not display:
+        raise RuntimeError("no X display for the click")
+    xtest.XTestFakeMotionEvent(display, -1, x + width // 2, y + height // 2, 0)
+    for pressed in (1, 0):
+        xtest.XTestFakeButtonEvent(display, 1, pressed, 0)
+    x11.XCloseDisplay(display)  # sends the events
+
+
 def label(text):
     return lambda acc: acc.getRole() == pyatspi.ROLE_LABEL and acc.name == text
 
@@ -171,7 +191,7 @@ def answer_yes_then_time(app, message):
     """Answers the open question with "Да" and returns the seconds until the message shows."""
     yes = wait("question", lambda: dialog_with(app, button("Да")))
     start = time.monotonic()
-    press(yes)
+    click(yes)
     wait(message, lambda: dialog_with(app, label(message)))
     seconds = time.monotonic() - start
     press(wait("OK", lambda: dialog_with(app, button("OK"))))

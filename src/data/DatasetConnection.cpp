@@ -168,7 +168,7 @@ void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
 qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }
 
 void Dataset::expandSql(const QString& sql, const std::vector<Value>& params, QString& out) {
-    out.clear();
+    out.resize(0);  // keeps the room that clear() would give back
     size_t next = 0;
     bool quoted = false;
     qsizetype copied = 0;  // sql up to here is in out

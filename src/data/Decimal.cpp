@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -26,19 +27,21 @@ Decimal checked(__int128 units) {
     return Decimal::fromUnits(int64_t(units));
 }
 
+// Written from the last digit back into a buffer, without trailing zeros in the fraction.
 QString formatScaled(int64_t scaled, int decimals, QChar separator) {
-    int64_t divisor = 1;
-    for (int i = 0; i < decimals; ++i) divisor *= 10;
     const bool negative = scaled < 0;
-    const uint64_t magnitude = negative ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);
-    QString text = QString::number(magnitude / divisor);
-    uint64_t frac = magnitude % divisor;
-    if (frac != 0) {
-        QString digits = QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-        text += separator + digits;
-    }
-    return negative ? QLatin1Char('-') + text : text;
+    uint64_t magnitude = negative ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);
+    char16_t buffer[32];  // a sign, 20 digits, the separator and at most 4 decimals
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* at = end;
+    for (int i = 0; i < decimals; ++i, magnitude /= 10)
+        if (const int digit = int(magnitude % 10); digit != 0 || at != end)
+            *--at = char16_t(u'0' + digit);
+    if (at != end) *--at = separator.unicode();
+    do *--at = char16_t(u'0' + magnitude % 10);
+    while ((magnitude /= 10) != 0);
+    if (negative) *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ Beside besideOf(const QByteArray& target) {
 }
 
 // errno of the failure, 0 when all bytes went out; `done` counts those that did.
-int writeAll(int fd, const QByteArray& bytes, qsizetype& done) {
+int writeAll(int fd, QByteArrayView bytes, qsizetype& done) {
     for (done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return EIO;
@@ -167,6 +167,10 @@ QString regularEntry(const QString& path, struct stat& info, bool& missing) {
 }  // namespace
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
+    return writeWholeFile(path, {QByteArrayView(bytes)});
+}
+
+QString writeWholeFile(const QString& path, std::initializer_list<QByteArrayView> parts) {
     const Target target = targetOf(path);
     if (!target.refusal.isEmpty()) return target.refusal;
     const Beside beside = besideOf(target.path);
@@ -176,7 +180,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (fd < 0) return systemReason(errno);
     int error = target.exists && ::fchmod(fd, target.mode & 07777) != 0 ? errno : 0;
     qsizetype written = 0;
-    if (!error) error = writeAll(fd, bytes, written);
+    for (auto part = parts.begin(); !error && part != parts.end(); ++part)
+        error = writeAll(fd, *part, written);
     if (!error && ::fsync(fd) != 0) error = errno;
     // What stands at the target may have changed while the bytes went out.
     QString failure = error ? systemReason(error) : refusalNow(target.path);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 
 // The file system calls of the program (POSIX): a port to another system fills in this file.
 
@@ -14,6 +15,8 @@
 // left beside the target are removed by its next save. Returns the reason of a failure in the
 // operator's words, empty on success.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same with the bytes in parts, written one after another (large ones are not joined first).
+QString writeWholeFile(const QString& path, std::initializer_list<QByteArrayView> parts);
 
 // A file read whole, or why it was not.
 struct FileBytes {

@@ -35,11 +35,13 @@ const OrderRows kRouteOrders =
     orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
-// Of several rows of one cell or product the live one comes first, then the newest: the order
-// the grid load shows.
+// The day's orders, each with its rank among the rows of its cell: those of the lowest rank
+// come first, the newest of them first, as "order by FUD=1, _ID desc" puts them.
 const QString kDayOrders = QStringLiteral(
-    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL from TZAKAZ where FDATE=? and FSMENA=? "
-    "order by FUD=1, _ID desc");
+    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL, coalesce(FUD=1, -1) as FRANK from TZAKAZ "
+    "where FDATE=? and FSMENA=?");
+// Of several rows of one product the live one comes first, then the newest: the order the grid
+// load shows.
 const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
 const QString kPrice =
     QStringLiteral("select * from TRASCEN where FTOVAR=? order by FUD=1, _ID desc");
@@ -81,6 +83,14 @@ QHash<QString, int> rowsByName(const Dataset& ds) {
         rows.insert(name, it == rows.cend() ? row : -1);
     }
     return rows;
+}
+
+// The cells of the grid's rows and product columns that hold anything: a log line at most each.
+int filledCells(const TStringGrid& grid) {
+    int filled = 0;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int col = 2; col < grid.colCount(); ++col) filled += !grid.cell(col, row).isEmpty();
+    return filled;
 }
 
 // The line that tells the operator why the write stopped.
@@ -152,6 +162,7 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
     readStoredOrders();
     readPrices();
+    filledCells_ = filledCells(grid);
     const int rows = int(recipients.size());
     for (int i = 0; i < rows; ++i) {
         db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
@@ -319,12 +330,16 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
         if (e.kind() != DatabaseError::Kind::Refused) throw;
         throw CellFault{QStringLiteral("число вне допустимого диапазона")};
     }
-    const qint64 key = update ? stored->key : db_.Sqlexe.lastInsertId();
-    storedOrders_.insert({recipient.key, product.key}, {key, false, *number, invoice});
+    if (update)
+        *found = {stored->key, false, *number, invoice};
+    else
+        storedOrders_.insert({recipient.key, product.key},
+                             {db_.Sqlexe.lastInsertId(), false, *number, invoice});
     log(sql, params);
 }
 
-// The day's stored orders, the first of each cell's rows kept.
+// The day's stored orders, the first of each cell's rows kept: the lowest rank, then the highest
+// key (one pass instead of a sort).
 void OrderWriter::readStoredOrders() {
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
@@ -334,21 +349,35 @@ void OrderWriter::readStoredOrders() {
                           {QStringLiteral("FTOVAR"), FieldKind::Integer},
                           {QStringLiteral("FUD"), FieldKind::Integer},
                           {QStringLiteral("FKOLVO"), FieldKind::Decimal},
-                          {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
+                          {QStringLiteral("FNAKL"), FieldKind::Text, 255},
+                          {QStringLiteral("FRANK"), FieldKind::Integer}});
     orders.query(kDayOrders, {date_, shift_});
-    storedOrders_.clear();
-    storedOrders_.reserve(orders.recordCount());
+    const auto first = [&](int row, int other) {
+        const qint64 rank = *orders.value(row, 6).integer();
+        const qint64 otherRank = *orders.value(other, 6).integer();
+        if (rank != otherRank) return rank < otherRank;
+        return *orders.value(row, 0).integer() > *orders.value(other, 0).integer();
+    };
+    QHash<Cell, int> firstRows;
+    firstRows.reserve(orders.recordCount());
     for (int row = 0; row < orders.recordCount(); ++row) {
         // Keys that are no integers match no cell's look-up.
         const qint64* key = orders.value(row, 0).integer();
         const qint64* recipient = orders.value(row, 1).integer();
         const qint64* product = orders.value(row, 2).integer();
-        if (!key || !recipient || !product || storedOrders_.contains({*recipient, *product}))
-            continue;
+        if (!key || !recipient || !product) continue;
+        const Cell cell{*recipient, *product};
+        if (const auto chosen = firstRows.constFind(cell);
+            chosen == firstRows.cend() || first(row, *chosen))
+            firstRows.insert(cell, row);
+    }
+    storedOrders_.clear();
+    storedOrders_.reserve(firstRows.size());
+    for (auto it = firstRows.cbegin(); it != firstRows.cend(); ++it) {
+        const int row = it.value();
         const qint64* mark = orders.value(row, 3).integer();
-        storedOrders_.insert(
-            {*recipient, *product},
-            {*key, mark && *mark == 1, orders.value(row, 4), valueText(orders.value(row, 5))});
+        storedOrders_.insert(it.key(), {*orders.value(row, 0).integer(), mark && *mark == 1,
+                                        orders.value(row, 4), valueText(orders.value(row, 5))});
     }
 }
 
@@ -414,7 +443,11 @@ qint64 OrderWriter::routeKey() const {
 
 void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
     Dataset::expandSql(sql, params, statement_);
+    const bool first = logLines_.isEmpty();
     appendLogLine(logLines_, stamp(), statement_);
+    // Room for a line of about this length per filled cell, so that the lines are not copied
+    // again and again as they grow.
+    if (first) logLines_.reserve(logLines_.size() * 5 / 4 * qsizetype(filledCells_));
 }
 
 QString OrderWriter::stamp() {

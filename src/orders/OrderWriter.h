@@ -133,6 +133,7 @@ class OrderWriter {
     qint64 stampMinute_ = -1;
     QString stamp_;
     QByteArray logLines_;  // of the statements run, written once they are committed
+    int filledCells_ = 0;  // of the grid being written
     QString statement_;    // the text of the last one
     QString logFailure_;
     QHash<Cell, StoredOrder> storedOrders_;         // the day's, kept as the write changes them

@@ -73,7 +73,8 @@ void PendingLog::prepare(const QByteArray& lines) {
     log_ = std::make_unique<LogFile>(logFile_);
     if (!log_->failure().isEmpty()) return;  // nothing could take the lines
     // Without the side file the lines are still appended after the commit, only unguarded.
-    writeWholeFile(sideFile(), token_ + ' ' + QByteArray::number(log_->size()) + '\n' + lines_);
+    const QByteArray header = token_ + ' ' + QByteArray::number(log_->size()) + '\n';
+    writeWholeFile(sideFile(), {header, lines_});
 }
 
 QString PendingLog::finish() {

@@ -25,6 +25,22 @@ TEST(Decimal, ParsesCommaAndDisplaysThreeDecimals) {
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(bad))) << bad;
 }
 
+TEST(Decimal, PlainTextHasAllFourDecimalsWithoutTrailingZeros) {
+    struct Case {
+        int64_t units;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, "0"}, Case{50000, "5"}, Case{100123, "10.0123"}, Case{25000, "2.5"},
+          Case{1, "0.0001"}, Case{-5000, "-0.5"}, Case{-1234567890, "-123456.789"},
+          Case{1000000, "100"}, Case{std::numeric_limits<int64_t>::max(), "922337203685477.5807"},
+          Case{std::numeric_limits<int64_t>::min(), "-922337203685477.5808"}})
+        EXPECT_EQ(Decimal::fromUnits(c.units).toPlainString(QLatin1Char('.')),
+                  QString::fromUtf8(c.text))
+            << c.units;
+    EXPECT_EQ(dec("-2,5").toPlainString(QLatin1Char(',')), QStringLiteral("-2,5"));
+}
+
 TEST(Decimal, ParseKeepsFourDecimalsRoundingHalfToEven) {
     struct Case {
         const char* in;

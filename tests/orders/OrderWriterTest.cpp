@@ -476,6 +476,19 @@ TEST_F(OrderWriterTest, OfSeveralRowsOfACellTheLiveOneThenTheNewestIsWritten) {
     }
 }
 
+// A row whose mark is empty ranks before the live rows of its cell, whatever their age.
+TEST_F(OrderWriterTest, OfSeveralRowsOfACellOneWithoutAMarkIsWrittenFirst) {
+    storeOrder();
+    tdb.exec(QStringLiteral("update TZAKAZ set FUD=NULL"));
+    storeOrder();
+    storeOrder(QStringLiteral("5"), 1);
+    setCells({{QStringLiteral("6")}});
+    write();
+    EXPECT_EQ(tdb.scalar(QStringLiteral("select group_concat(FKOLVO||':'||FUD) from "
+                                        "(select * from TZAKAZ order by _ID)")),
+              QStringLiteral("6:0,5:0,5:1"));
+}
+
 // The price is that of the product's newest live price row as it stands at the write.
 TEST_F(OrderWriterTest, PriceIsTheNewestLiveRowsAtTheWrite) {
     tdb.exec(

@@ -9,9 +9,9 @@
 
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
+#include "data/Warn.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Dialogs.h"

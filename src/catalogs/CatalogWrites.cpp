@@ -6,9 +6,9 @@
 
 #include "catalogs/CatalogsTab.h"
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
+#include "data/Warn.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DBGrid.h"

@@ -153,17 +153,16 @@ void Dataset::opened(int rows) {
 
 template <typename Cells>
 int Dataset::readRows(sqlite3_stmt* stmt, Cells& cells, int limit, bool withFields) {
-    int rc = sqlite3_step(stmt);
+    bool row = stepped(stmt);
     if (withFields) readFields(stmt);
     const int columns = columnCount();
     CellReader reader(stmt, fields_);
     int rows = 0;
-    for (; rc == SQLITE_ROW; ++rows) {
+    for (; row; ++rows) {
         for (int c = 0; c < columns; ++c) reader.read(c, cells);
         if (rows + 1 == limit) return limit;
-        rc = sqlite3_step(stmt);
+        row = stepped(stmt);
     }
-    if (rc != SQLITE_DONE) failEngine(db_.get());
     return rows;
 }
 

@@ -187,6 +187,9 @@ class Dataset : public QObject {
     // A failure that the database engine reported, with its result code.
     [[noreturn]] void failEngine(int code, const QString& message) const;
     [[noreturn]] void failEngine(sqlite3* db) const;
+    // Steps the statement; whether it gave a row. A failure throws at once, with the cause that
+    // the next call on the connection (reading a column included) would replace.
+    bool stepped(sqlite3_stmt* stmt) const;
     void requireActive() const;
     sqlite3* connection();
     // The statement of the text from the cache, prepared there when missing; ready to bind.

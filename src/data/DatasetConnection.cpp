@@ -93,6 +93,12 @@ void Dataset::failEngine(sqlite3* db) const {
     failEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+bool Dataset::stepped(sqlite3_stmt* stmt) const {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failEngine(sqlite3_db_handle(stmt));
+    return rc == SQLITE_ROW;
+}
+
 sqlite3* Dataset::connection() {
     if (db_) return db_.get();
     // One connection per file, alive while a dataset of that file holds it.
@@ -154,15 +160,13 @@ void Dataset::bind(sqlite3_stmt* stmt, const std::vector<Value>& params) const {
 
 void Dataset::execSql(const QString& sql, const std::vector<Value>& params) {
     if (sql.trimmed().isEmpty()) return;
-    sqlite3* db = connection();
+    connection();
     sqlite3_stmt* st = prepared(runs_, sql, kRunStatements);
     if (!st) return;
     const Resetting reset(st);
     bind(st, params);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (stepped(st)) {
     }
-    if (rc != SQLITE_DONE) failEngine(db);
 }
 
 qint64 Dataset::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }

@@ -4,6 +4,8 @@
 #include "data/DatabaseError.h"
 #include "data/DatasetInternal.h"
 #include "data/IdList.h"
+#include "data/Transaction.h"
+#include "data/Warn.h"
 
 // Ends an edit or insert before a move: a changed record is posted, an untouched one dropped.
 // Returns the index of a dropped new row (the rows after it moved up by one), else -1.
@@ -140,18 +142,18 @@ bool Dataset::applyUpdates() {
     return ok;
 }
 
-// Runs one INSERT between BEGIN and COMMIT and returns the new row's key; on any failure rolls
-// back and returns nullopt.
+// Runs one INSERT in a transaction of its own and returns the new row's key; on any failure logs
+// its cause, rolls back and returns nullopt.
 std::optional<qint64> Dataset::insertInTransaction(const QString& insert,
                                                    const std::vector<Value>& values) {
-    sqlite3* db = connection();
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
     try {
+        Transaction transaction(*this);
         execSql(insert, values);
-        const qint64 key = sqlite3_last_insert_rowid(db);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return key;
-    } catch (const DatabaseError&) {
+        const qint64 key = lastInsertId();
+        transaction.commit();
+        return key;
+    } catch (const DatabaseError& e) {
+        warnFailure("row insert failed", e);
+        return std::nullopt;
     }
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "data/Warn.h"
 
 // A transaction run through a statement runner: begun when made, kept by commit(); the changes of
 // one that ends without commit() (a failure on the way) are rolled back.
@@ -13,8 +14,9 @@ class Transaction {
         if (committed_) return;
         try {
             runner_.execSql(QStringLiteral("rollback"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // An error that already ended the transaction leaves nothing to undo.
+            warnFailure("rollback failed", e);
         }
     }
     Transaction(const Transaction&) = delete;

@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
+#include "data/Warn.h"
 #include "orders/CellText.h"
 #include "orders/OrderTab.h"
 #include "widgets/CheckListBox.h"

@@ -5,7 +5,7 @@
 
 #include "context/AppContext.h"
 #include "context/ProgramDir.h"
-#include "context/Warn.h"
+#include "data/Warn.h"
 #include "orders/OrderTab.h"
 #include "orders/OrderWriter.h"
 #include "widgets/CheckListBox.h"

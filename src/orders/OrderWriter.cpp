@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "context/Log.h"
-#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/IdList.h"
 #include "data/Keys.h"
 #include "data/Trim.h"
+#include "data/Warn.h"
 #include "orders/CellText.h"
 #include "orders/OrderCell.h"
 #include "orders/PendingLog.h"

@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/DatabaseError.h"
 #include "data/Datasets.h"
 #include "data/NumberText.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
+#include "data/Warn.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Dialogs.h"

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/DatabaseDate.h"
+#include "data/Warn.h"
 #include "reports/ReportsTab.h"
 #include "widgets/Colours.h"
 #include "widgets/Controls.h"

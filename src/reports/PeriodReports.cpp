@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "context/AppContext.h"
-#include "context/Warn.h"
 #include "data/DatabaseDate.h"
 #include "data/NumberText.h"
 #include "data/Trim.h"
 #include "data/Walk.h"
+#include "data/Warn.h"
 #include "reports/ReportsTab.h"
 #include "reports/Totals.h"
 #include "widgets/DBGrid.h"

@@ -184,9 +184,8 @@ TEST_F(CatalogFiltersTest, TitleClickOnEmptyListDoesNothingAndAFailureSaysFillTh
     const CaughtWarnings warnings;
     clickTitle(tab().DBGrid1, 1);
     EXPECT_EQ(shownTexts(), QStringList({"message:Заполните справочники!"}));
-    ASSERT_EQ(warnings.texts().size(), 1);
-    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("list ordering failed: Sqlmagazin")))
-        << warnings.texts()[0].toStdString();
+    EXPECT_EQ(warnings.texts().join(u'\n'),
+              QStringLiteral("list ordering failed: Sqlmagazin : no such table: tmagazin"));
     EXPECT_FALSE(recipients.active()) << "a failed reopen leaves the list closed";
     EXPECT_EQ(tab().DBGrid1->model()->rowCount(), 0);
 }

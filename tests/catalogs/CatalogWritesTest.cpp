@@ -13,6 +13,7 @@
 #include "orders/OrderTab.h"
 #include "support/Expect.h"
 #include "support/ShellFixture.h"
+#include "support/Warnings.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/Colours.h"
 #include "widgets/DBEdit.h"
@@ -459,8 +460,8 @@ TEST_F(CatalogWritesTest, BadInputWritesNothing) {
     }
 }
 
-// A statement the database refuses (read-only, a rejected row) shows the failure message and
-// loses nothing; a long Cyrillic name is stored whole.
+// A statement the database refuses (read-only, a rejected row) shows the failure message, logs
+// SQLite's cause and loses nothing; a long Cyrillic name is stored whole.
 TEST_F(CatalogWritesTest, RefusedStatementsLoseNothing) {
     show(kTransport);
     clickRow(tab().DBGrid5, 0);
@@ -484,8 +485,12 @@ TEST_F(CatalogWritesTest, RefusedStatementsLoseNothing) {
     dialogs.shown.clear();
     press(kTransport, DBNavigator::nbInsert);
     type(&CatalogsTab::DBEdit6, QStringLiteral("Камаз"));
+    const CaughtWarnings warnings;
     write(kTransport);
     EXPECT_EQ(messages(), QStringList{kRefreshAndRetry});
+    EXPECT_EQ(warnings.texts().join(u'\n'),
+              QStringLiteral("row insert failed: SqlTRANSPORT : refused\n"
+                             "reference book insert failed: bad value"));
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
     EXPECT_EQ(form->state.InsertFlag, 1);  // the refused record waits for another press
     EXPECT_EQ(form->db.SqlTRANSPORT.recordCount(), 2);

@@ -74,3 +74,23 @@ TEST(DatabaseError, TellsTheFailuresOfTheFileApart) {
         EXPECT_EQ(e.kind(), Kind::Disk);
     }
 }
+
+// A list read while another program holds the file fails as held, in the operator's words too.
+TEST(DatabaseError, AReadOfAHeldFileTellsTheLock) {
+    TestDb db;
+    Dataset list(QStringLiteral("Sqlmagazin"));
+    list.setFileName(db.path());
+    list.execSql(QStringLiteral("pragma busy_timeout=0"));
+    list.query(QStringLiteral("select count(*) from TMAGAZIN"));  // the tables are known
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        list.query(QStringLiteral("select FDESCR, FUD + 1 from TMAGAZIN"));
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message().toStdString(), "database is locked");
+        EXPECT_EQ(databaseCause(e), QStringLiteral("База данных занята другой программой"));
+    }
+    sqlite3_close(other);
+}

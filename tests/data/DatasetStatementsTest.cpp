@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/DatabaseError.h"
 #include "data/Dataset.h"
+#include "support/Expect.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -71,6 +74,34 @@ TEST_F(DatasetStatementsTest, ATableChangedByAnotherConnectionIsReadAsItIsNow) {
     list.query(sql, {1});
     EXPECT_EQ(list.columnCount(), columns + 1);
     EXPECT_EQ(list.field(QStringLiteral("FNOTE")).asText(), QStringLiteral("новая"));
+}
+
+// A connection learns that another one dropped a table only when a statement steps; the failure
+// carries SQLite's own cause, for a statement prepared before the drop and for one prepared since.
+TEST_F(DatasetStatementsTest, ATableDroppedByAnotherConnectionFailsWithSQLiteCause) {
+    const QString read = QStringLiteral("select * from TGONE where FA = ?");
+    const QString write = QStringLiteral("update TGONE set FB = FA");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"read prepared before", [&] { list.query(read, {1}); },
+         "SqlRASCEN : no such table: TGONE"},
+        {"read prepared since", [&] { list.query(QStringLiteral("select * from TGONE")); },
+         "SqlRASCEN : no such table: TGONE"},
+        {"write prepared before", [&] { runner.execSql(write); }, "Sqlexe : no such table: TGONE"},
+        {"write prepared since", [&] { runner.execSql(QStringLiteral("delete from TGONE")); },
+         "Sqlexe : no such table: TGONE"},
+    };
+    for (const Case& c : cases) {
+        db.exec(QStringLiteral("create table TGONE (FA INTEGER, FB VARCHAR(20))"));
+        runner.execSql(write);
+        list.query(read, {1});
+        db.exec(QStringLiteral("drop table TGONE"));
+        EXPECT_EQ(databaseErrorOf(c.run), QString::fromUtf8(c.error)) << c.what;
+    }
 }
 
 TEST_F(DatasetStatementsTest, ClosedAndReopenedTheQueryReadsAgain) {

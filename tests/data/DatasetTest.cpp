@@ -4,6 +4,7 @@
 #include "support/Expect.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
+#include "support/Warnings.h"
 
 namespace {
 
@@ -271,7 +272,9 @@ TEST_F(DatasetApplyUpdates, ARejectedInsertIsRolledBackAndReported) {
     ds.field(QStringLiteral("FDESCR")).setValue(u("bad"));
     ds.post();
 
+    const CaughtWarnings warnings;
     EXPECT_FALSE(ds.applyUpdates());
+    EXPECT_EQ(warnings.texts().join(u'\n'), u("row insert failed: Sqlmagazin : rejected"));
     EXPECT_EQ(db.count(QStringLiteral("TTRANSPORT")), 1);
     EXPECT_EQ(db.count(QStringLiteral("TGMAGAZIN")), 0);
     EXPECT_EQ(ds.recordCount(), 2);  // still held until reopened
@@ -287,4 +290,7 @@ TEST_F(DatasetApplyUpdates, ARejectedInsertIsRolledBackAndReported) {
     ds.append();
     ds.post();
     EXPECT_FALSE(ds.applyUpdates());
+    EXPECT_EQ(warnings.texts().join(u'\n'),
+              u("row insert failed: Sqlmagazin : rejected\n"
+                "row insert failed: Sqlmagazin : no such table: TNOPE"));
 }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "context/Warn.h"
+#include "data/Warn.h"
 #include "support/Expect.h"
 #include "support/Warnings.h"
 

@@ -1,4 +1,4 @@
-#include "context/Warn.h"
+#include "data/Warn.h"
 
 #include <QtGlobal>
 

@@ -74,7 +74,15 @@ void PendingLog::prepare(const QByteArray& lines) {
     if (!log_->failure().isEmpty()) return;  // nothing could take the lines
     // Without the side file the lines are still appended after the commit, only unguarded.
     const QByteArray header = token_ + ' ' + QByteArray::number(log_->size()) + '\n';
-    writeWholeFile(sideFile(), {header, lines_});
+    // Written in settle() instead when no thread can be started.
+    sideWritten_ = std::async(std::launch::async | std::launch::deferred,
+                              [path = sideFile(), header, lines = lines_] {
+                                  writeWholeFile(path, {header, lines});
+                              });
+}
+
+void PendingLog::settle() {
+    if (sideWritten_.valid()) sideWritten_.get();
 }
 
 QString PendingLog::finish() {
@@ -84,4 +92,7 @@ QString PendingLog::finish() {
     return log_->failure();
 }
 
-void PendingLog::discard() { QFile::remove(sideFile()); }
+void PendingLog::discard() {
+    if (sideWritten_.valid()) sideWritten_.wait();
+    QFile::remove(sideFile());
+}

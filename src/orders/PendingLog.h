@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <future>
 #include <memory>
 
 class Dataset;
@@ -26,8 +27,11 @@ class PendingLog {
     QString recover();
     // Marks the transaction open on the runner.
     void mark();
-    // Before the commit: opens the log and keeps the lines in the side file.
+    // Opens the log and starts keeping the lines in the side file, which goes on beside the
+    // caller's work until settle().
     void prepare(const QByteArray& lines);
+    // Before the commit: waits until the side file is written and synced.
+    void settle();
     // After the commit: appends the lines to the log and removes the side file. Returns why the
     // lines are not in the log, empty when they are.
     QString finish();
@@ -44,4 +48,6 @@ class PendingLog {
     QByteArray token_;
     QByteArray lines_;
     std::unique_ptr<LogFile> log_;
+    // The side file's write on its own thread, which holds copies of the path and the bytes only.
+    std::future<void> sideWritten_;
 };

@@ -93,6 +93,24 @@ int filledCells(const TStringGrid& grid) {
     return filled;
 }
 
+// The log stamp of the moment; the local time is looked up only when the minute changes.
+class MinuteStamp {
+  public:
+    const QString& now() {
+        constexpr qint64 kMinuteMs = 60'000;
+        const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
+        if (minute != minute_) {
+            minute_ = minute;
+            text_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+        }
+        return text_;
+    }
+
+  private:
+    qint64 minute_ = -1;
+    QString text_;
+};
+
 // The line that tells the operator why the write stopped.
 QString causeOf(const std::exception& e) {
     if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))
@@ -134,7 +152,6 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
     const ControlsDisabled quiet(db_.all());
-    logLines_.clear();
     PendingLog pending(db_.Sqlexe, logFile_);
     try {
         logFailure_ = pending.recover();
@@ -145,7 +162,8 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     try {
         pending.mark();
         planCells(grid, recipients, products);
-        pending.prepare(logLines_);
+        if (!cellWrites_.empty())
+            pending.prepare([&cells = std::as_const(cellWrites_)] { return logLines(cells); });
         writeAll(grid, recipients, products, workers, rowDone);
         pending.settle();
         db_.Sqlexe.execSql(kCommit);
@@ -163,9 +181,8 @@ void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& r
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
     readStoredOrders();
     readPrices();
-    filledCells_ = filledCells(grid);
     cellWrites_.clear();
-    cellWrites_.reserve(size_t(filledCells_));
+    cellWrites_.reserve(size_t(filledCells(grid)));
     for (size_t i = 0; i < recipients.size(); ++i) {
         db_.Sqlmagazin.moveTo(recipients[i].row);
         for (size_t k = 0; k < products.size(); ++k) {
@@ -357,7 +374,6 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
                               sum,
                               returnsValue(returns)};
     params.emplace_back(update ? stored->key : routeKey());
-    log(update ? kUpdateOrder : kInsertOrder, params);
     cellWrites_.push_back({update, std::move(params), row, column});
 }
 
@@ -464,23 +480,18 @@ qint64 OrderWriter::routeKey() const {
     throw Failure(QStringLiteral("Не выбран маршрут"), true);
 }
 
-void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
-    Dataset::expandSql(sql, params, statement_);
-    const bool first = logLines_.isEmpty();
-    appendLogLine(logLines_, stamp(), statement_);
-    // Room for a line of about this length per filled cell, so that the lines are not copied
-    // again and again as they grow.
-    if (first) logLines_.reserve(logLines_.size() * 5 / 4 * qsizetype(filledCells_));
-}
-
-QString OrderWriter::stamp() {
-    constexpr qint64 kMinuteMs = 60'000;
-    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
-    if (minute != stampMinute_) {
-        stampMinute_ = minute;
-        stamp_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+QByteArray OrderWriter::logLines(const std::vector<CellWrite>& cells) {
+    QByteArray lines;
+    MinuteStamp stamp;
+    QString statement;
+    for (const CellWrite& cell : cells) {
+        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, cell.params, statement);
+        appendLogLine(lines, stamp.now(), statement);
+        // Room for a line of about this length per cell, so that the lines are not copied again
+        // and again as they grow.
+        if (&cell == &cells.front()) lines.reserve(lines.size() * 5 / 4 * qsizetype(cells.size()));
     }
-    return stamp_;
+    return lines;
 }
 
 // Undoes the write and logs that with its cause; an error that already ended the transaction
@@ -491,5 +502,6 @@ void OrderWriter::rollback(const QString& cause) {
     } catch (const std::exception& e) {
         warnFailure("order write rollback failed", e);
     }
-    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
+    WriteLog(logFile_, logStamp(),
+             kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
 }

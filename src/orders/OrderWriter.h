@@ -137,9 +137,9 @@ class OrderWriter {
     void writeDocument(const Entry& recipient);
     QString orderKeys(const OrderRows& rows, std::vector<Value> params);
     qint64 routeKey() const;
-    void log(const QString& sql, const std::vector<Value>& params);
-    // The log stamp of the moment; the local time is looked up only when the minute changes.
-    QString stamp();
+    // The log lines of the cells' statements, in grid order. Made on the side file's thread while
+    // the statements run, from cells that nothing changes meanwhile.
+    static QByteArray logLines(const std::vector<CellWrite>& cells);
     void rollback(const QString& cause);
 
     Datasets& db_;
@@ -148,11 +148,6 @@ class OrderWriter {
     int shift_;
     qint64 transportKey_ = 0;
     QString transportName_;
-    qint64 stampMinute_ = -1;
-    QString stamp_;
-    QByteArray logLines_;  // of the statements run, written once they are committed
-    int filledCells_ = 0;  // of the grid being written
-    QString statement_;    // the text of the last one
     QString logFailure_;
     QHash<Cell, StoredOrder> storedOrders_;         // the day's
     std::vector<CellWrite> cellWrites_;             // of the grid being written, in grid order

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -27,10 +28,11 @@ class PendingLog {
     QString recover();
     // Marks the transaction open on the runner.
     void mark();
-    // Opens the log and starts keeping the lines in the side file, which goes on beside the
-    // caller's work until settle().
-    void prepare(const QByteArray& lines);
-    // Before the commit: waits until the side file is written and synced.
+    // Opens the log and starts making the lines and keeping them in the side file, on a thread of
+    // their own beside the caller's work until settle(). makeLines may read only what the caller
+    // leaves unchanged till then.
+    void prepare(std::function<QByteArray()> makeLines);
+    // Before the commit: waits until the lines are made and the side file is written and synced.
     void settle();
     // After the commit: appends the lines to the log and removes the side file. Returns why the
     // lines are not in the log, empty when they are.
@@ -48,6 +50,7 @@ class PendingLog {
     QByteArray token_;
     QByteArray lines_;
     std::unique_ptr<LogFile> log_;
-    // The side file's write on its own thread, which holds copies of the path and the bytes only.
-    std::future<void> sideWritten_;
+    // The lines made and the side file written on a thread of their own, which holds copies of
+    // the path and the header only.
+    std::future<QByteArray> sideWritten_;
 };

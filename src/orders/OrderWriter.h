@@ -21,8 +21,8 @@ class TStringGrid;
 // The statements run as one transaction, committed at the end, and their log lines are appended
 // right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
 // and throws Failure. The day's stored orders and the prices are read once, inside the
-// transaction, and each cell looks its own up among them. The cells' statements and log lines are
-// made first, so that the side file of the lines is written while the statements run.
+// transaction, and each cell looks its own up among them. The cells' statements are made first,
+// so that their log lines are made and kept in the side file on another thread while they run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -112,7 +112,7 @@ class OrderWriter {
     static std::vector<Entry> entriesByName(const Dataset& list, const QStringList& names,
                                             const Kind& kind);
     std::vector<Worker> checkedWorkers(const QStringList& items) const;
-    // Reads what the cells are checked against and makes their statements and log lines.
+    // Reads what the cells are checked against and makes their statements.
     void planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
                    const std::vector<Entry>& products);
     void writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,

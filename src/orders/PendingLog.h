@@ -51,6 +51,6 @@ class PendingLog {
     QByteArray lines_;
     std::unique_ptr<LogFile> log_;
     // The lines made and the side file written on a thread of their own, which holds copies of
-    // the path and the header only.
+    // the path and the header and reads nothing else but what makeLines reads.
     std::future<QByteArray> sideWritten_;
 };

@@ -169,8 +169,8 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
-        rollback(cause);
         pending.discard();
+        rollback(cause);
         throw Failure(cause, true);
     }
     if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);

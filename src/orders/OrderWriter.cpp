@@ -93,6 +93,24 @@ int filledCells(const TStringGrid& grid) {
     return filled;
 }
 
+// The log stamp of the moment; the local time is looked up only when the minute changes.
+class MinuteStamp {
+  public:
+    const QString& now() {
+        constexpr qint64 kMinuteMs = 60'000;
+        const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
+        if (minute != minute_) {
+            minute_ = minute;
+            text_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+        }
+        return text_;
+    }
+
+  private:
+    qint64 minute_ = -1;
+    QString text_;
+};
+
 // The line that tells the operator why the write stopped.
 QString causeOf(const std::exception& e) {
     if (const auto* failure = dynamic_cast<const OrderWriter::Failure*>(&e))
@@ -134,7 +152,6 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
     const ControlsDisabled quiet(db_.all());
-    logLines_.clear();
     PendingLog pending(db_.Sqlexe, logFile_);
     try {
         logFailure_ = pending.recover();
@@ -144,44 +161,46 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     }
     try {
         pending.mark();
+        planCells(grid, recipients, products);
+        if (!cellWrites_.empty())
+            pending.prepare([&cells = std::as_const(cellWrites_)] { return logLines(cells); });
         writeAll(grid, recipients, products, workers, rowDone);
-        pending.prepare(logLines_);
+        pending.settle();
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
-        rollback(cause);
         pending.discard();
+        rollback(cause);
         throw Failure(cause, true);
     }
     if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);
 }
 
-void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
-                           const std::vector<Entry>& products, const std::vector<Worker>& workers,
-                           const RowDone& rowDone) {
+void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                            const std::vector<Entry>& products) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
     readStoredOrders();
     readPrices();
-    filledCells_ = filledCells(grid);
-    const int rows = int(recipients.size());
-    for (int i = 0; i < rows; ++i) {
-        db_.Sqlmagazin.moveTo(recipients[size_t(i)].row);
+    cellWrites_.clear();
+    cellWrites_.reserve(size_t(filledCells(grid)));
+    for (size_t i = 0; i < recipients.size(); ++i) {
+        db_.Sqlmagazin.moveTo(recipients[i].row);
         for (size_t k = 0; k < products.size(); ++k) {
             db_.SqlNomenkl.moveTo(products[k].row);
-            const QString text = grid.cell(int(k) + 2, i + 1);
             try {
-                writeCell(recipients[size_t(i)], products[k], text);
+                planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1), int(i),
+                         int(k));
             } catch (const CellFault& fault) {
-                throw Failure(QStringLiteral("Строка %1 «%2», столбец %3 «%4»: «%5» — %6")
-                                  .arg(i + 1)
-                                  .arg(recipients[size_t(i)].name)
-                                  .arg(k + 1)
-                                  .arg(products[k].name, trimText(text), fault.reason),
-                              true);
+                throw cellFailure(grid, recipients, products, int(i), int(k), fault);
             }
         }
-        if (rowDone) rowDone(i + 1, rows);
     }
+}
+
+void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                           const std::vector<Entry>& products, const std::vector<Worker>& workers,
+                           const RowDone& rowDone) {
+    writeCells(grid, recipients, products, rowDone);
     // The prices list holds the price rows of the product looked up last, as after a look-up of
     // each cell's own.
     if (lastPriced_) db_.SqlRASCEN.query(kPrice, {*lastPriced_});
@@ -193,6 +212,38 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
     }
     // The orders list holds the rows of the last document, as after a query of each one's own.
     if (lastRows_) db_.SqlZAKAZ.query(lastRows_->all, lastParams_);
+}
+
+void OrderWriter::writeCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                             const std::vector<Entry>& products, const RowDone& rowDone) {
+    const int rows = int(recipients.size());
+    auto cell = cellWrites_.cbegin();
+    for (int i = 0; i < rows; ++i) {
+        for (; cell != cellWrites_.cend() && cell->row == i; ++cell) {
+            try {
+                db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, cell->params);
+            } catch (const DatabaseError& e) {
+                // The dataset refuses only numbers that the database would not keep exactly.
+                if (e.kind() != DatabaseError::Kind::Refused) throw;
+                throw cellFailure(grid, recipients, products, i, cell->column,
+                                  {QStringLiteral("число вне допустимого диапазона")});
+            }
+        }
+        if (rowDone) rowDone(i + 1, rows);
+    }
+}
+
+OrderWriter::Failure OrderWriter::cellFailure(const TStringGrid& grid,
+                                              const std::vector<Entry>& recipients,
+                                              const std::vector<Entry>& products, int row,
+                                              int column, const CellFault& fault) {
+    return Failure(QStringLiteral("Строка %1 «%2», столбец %3 «%4»: «%5» — %6")
+                       .arg(row + 1)
+                       .arg(recipients[size_t(row)].name)
+                       .arg(column + 1)
+                       .arg(products[size_t(column)].name, trimText(grid.cell(column + 2, row + 1)),
+                            fault.reason),
+                   true);
 }
 
 void OrderWriter::reloadLists(bool ingredientOn, bool staffOn) {
@@ -282,7 +333,8 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
     return workers;
 }
 
-void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const QString& text) {
+void OrderWriter::planCell(const Entry& recipient, const Entry& product, const QString& text,
+                           int row, int column) {
     const auto cell = splitOrderCell(text);
     if (!cell) return;
     const auto& [quantity, returns, emptied] = *cell;
@@ -321,21 +373,8 @@ void OrderWriter::writeCell(const Entry& recipient, const Entry& product, const 
                               unitPrice,
                               sum,
                               returnsValue(returns)};
-    const QString& sql = update ? kUpdateOrder : kInsertOrder;
     params.emplace_back(update ? stored->key : routeKey());
-    try {
-        db_.Sqlexe.execSql(sql, params);
-    } catch (const DatabaseError& e) {
-        // The dataset refuses only numbers that the database would not keep exactly.
-        if (e.kind() != DatabaseError::Kind::Refused) throw;
-        throw CellFault{QStringLiteral("число вне допустимого диапазона")};
-    }
-    if (update)
-        *found = {stored->key, false, *number, invoice};
-    else
-        storedOrders_.insert({recipient.key, product.key},
-                             {db_.Sqlexe.lastInsertId(), false, *number, invoice});
-    log(sql, params);
+    cellWrites_.push_back({update, std::move(params), row, column});
 }
 
 // The day's stored orders, the first of each cell's rows kept: the lowest rank, then the highest
@@ -441,23 +480,18 @@ qint64 OrderWriter::routeKey() const {
     throw Failure(QStringLiteral("Не выбран маршрут"), true);
 }
 
-void OrderWriter::log(const QString& sql, const std::vector<Value>& params) {
-    Dataset::expandSql(sql, params, statement_);
-    const bool first = logLines_.isEmpty();
-    appendLogLine(logLines_, stamp(), statement_);
-    // Room for a line of about this length per filled cell, so that the lines are not copied
-    // again and again as they grow.
-    if (first) logLines_.reserve(logLines_.size() * 5 / 4 * qsizetype(filledCells_));
-}
-
-QString OrderWriter::stamp() {
-    constexpr qint64 kMinuteMs = 60'000;
-    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / kMinuteMs;
-    if (minute != stampMinute_) {
-        stampMinute_ = minute;
-        stamp_ = logStamp(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs));
+QByteArray OrderWriter::logLines(const std::vector<CellWrite>& cells) {
+    QByteArray lines;
+    MinuteStamp stamp;
+    QString statement;
+    for (const CellWrite& cell : cells) {
+        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, cell.params, statement);
+        appendLogLine(lines, stamp.now(), statement);
+        // Room for a line of about this length per cell, so that the lines are not copied again
+        // and again as they grow.
+        if (&cell == &cells.front()) lines.reserve(lines.size() * 5 / 4 * qsizetype(cells.size()));
     }
-    return stamp_;
+    return lines;
 }
 
 // Undoes the write and logs that with its cause; an error that already ended the transaction
@@ -468,5 +502,6 @@ void OrderWriter::rollback(const QString& cause) {
     } catch (const std::exception& e) {
         warnFailure("order write rollback failed", e);
     }
-    WriteLog(logFile_, stamp(), kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
+    WriteLog(logFile_, logStamp(),
+             kRollback + QStringLiteral(" -- запись сетки отменена: ") + cause);
 }

@@ -21,7 +21,8 @@ class TStringGrid;
 // The statements run as one transaction, committed at the end, and their log lines are appended
 // right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
 // and throws Failure. The day's stored orders and the prices are read once, inside the
-// transaction, and each cell looks its own up among them.
+// transaction, and each cell looks its own up among them. The cells' statements are made first,
+// so that their log lines are made and kept in the side file on another thread while they run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -84,6 +85,13 @@ class OrderWriter {
         QString invoice;
     };
     using Cell = std::pair<qint64, qint64>;  // recipient and product keys
+    // A cell's statement, made before any of them runs, with the grid row and column of the cell.
+    struct CellWrite {
+        bool update;
+        std::vector<Value> params;
+        int row;
+        int column;
+    };
 
     // How causes name an entry of a list: its place in the grid and the list's name.
     struct Kind {
@@ -104,24 +112,34 @@ class OrderWriter {
     static std::vector<Entry> entriesByName(const Dataset& list, const QStringList& names,
                                             const Kind& kind);
     std::vector<Worker> checkedWorkers(const QStringList& items) const;
+    // Reads what the cells are checked against and makes their statements.
+    void planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                   const std::vector<Entry>& products);
     void writeAll(const TStringGrid& grid, const std::vector<Entry>& recipients,
                   const std::vector<Entry>& products, const std::vector<Worker>& workers,
                   const RowDone& rowDone);
+    // Runs the cells' statements, reporting each grid row done.
+    void writeCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                    const std::vector<Entry>& products, const RowDone& rowDone);
     // Why a cell cannot be written, told by the cell's text.
     struct CellFault {
         QString reason;
     };
+    static Failure cellFailure(const TStringGrid& grid, const std::vector<Entry>& recipients,
+                               const std::vector<Entry>& products, int row, int column,
+                               const CellFault& fault);
     // Throws CellFault for a text that gives no quantity or a number out of range.
-    void writeCell(const Entry& recipient, const Entry& product, const QString& text);
+    void planCell(const Entry& recipient, const Entry& product, const QString& text, int row,
+                  int column);
     void readStoredOrders();
     void readPrices();
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
     QString orderKeys(const OrderRows& rows, std::vector<Value> params);
     qint64 routeKey() const;
-    void log(const QString& sql, const std::vector<Value>& params);
-    // The log stamp of the moment; the local time is looked up only when the minute changes.
-    QString stamp();
+    // The log lines of the cells' statements, in grid order. Made on the side file's thread while
+    // the statements run, from cells that nothing changes meanwhile.
+    static QByteArray logLines(const std::vector<CellWrite>& cells);
     void rollback(const QString& cause);
 
     Datasets& db_;
@@ -130,13 +148,9 @@ class OrderWriter {
     int shift_;
     qint64 transportKey_ = 0;
     QString transportName_;
-    qint64 stampMinute_ = -1;
-    QString stamp_;
-    QByteArray logLines_;  // of the statements run, written once they are committed
-    int filledCells_ = 0;  // of the grid being written
-    QString statement_;    // the text of the last one
     QString logFailure_;
-    QHash<Cell, StoredOrder> storedOrders_;         // the day's, kept as the write changes them
+    QHash<Cell, StoredOrder> storedOrders_;         // the day's
+    std::vector<CellWrite> cellWrites_;             // of the grid being written, in grid order
     QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
     QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
     std::optional<qint64> lastPriced_;              // the product whose price was looked up last

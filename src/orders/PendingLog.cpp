@@ -67,14 +67,23 @@ void PendingLog::mark() {
     runner_.execSql(QStringLiteral("pragma user_version=") + QString::fromLatin1(token_));
 }
 
-void PendingLog::prepare(const QByteArray& lines) {
-    lines_ = lines;
-    if (lines_.isEmpty()) return;
+void PendingLog::prepare(std::function<QByteArray()> makeLines) {
     log_ = std::make_unique<LogFile>(logFile_);
-    if (!log_->failure().isEmpty()) return;  // nothing could take the lines
-    // Without the side file the lines are still appended after the commit, only unguarded.
-    const QByteArray header = token_ + ' ' + QByteArray::number(log_->size()) + '\n';
-    writeWholeFile(sideFile(), {header, lines_});
+    // Without the side file the lines are still appended after the commit, only unguarded; none
+    // is kept when nothing could take the lines.
+    QByteArray header;
+    if (log_->failure().isEmpty()) header = token_ + ' ' + QByteArray::number(log_->size()) + '\n';
+    // Run in settle() instead when no thread can be started.
+    sideWritten_ = std::async(std::launch::async | std::launch::deferred,
+                              [path = sideFile(), header, makeLines = std::move(makeLines)] {
+                                  QByteArray lines = makeLines();
+                                  if (!header.isEmpty()) writeWholeFile(path, {header, lines});
+                                  return lines;
+                              });
+}
+
+void PendingLog::settle() {
+    if (sideWritten_.valid()) lines_ = sideWritten_.get();
 }
 
 QString PendingLog::finish() {
@@ -84,4 +93,7 @@ QString PendingLog::finish() {
     return log_->failure();
 }
 
-void PendingLog::discard() { QFile::remove(sideFile()); }
+void PendingLog::discard() {
+    if (sideWritten_.valid()) sideWritten_.wait();
+    QFile::remove(sideFile());
+}

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <future>
 #include <memory>
 
 class Dataset;
@@ -26,8 +28,12 @@ class PendingLog {
     QString recover();
     // Marks the transaction open on the runner.
     void mark();
-    // Before the commit: opens the log and keeps the lines in the side file.
-    void prepare(const QByteArray& lines);
+    // Opens the log and starts making the lines and keeping them in the side file, on a thread of
+    // their own beside the caller's work until settle(). makeLines may read only what the caller
+    // leaves unchanged till then.
+    void prepare(std::function<QByteArray()> makeLines);
+    // Before the commit: waits until the lines are made and the side file is written and synced.
+    void settle();
     // After the commit: appends the lines to the log and removes the side file. Returns why the
     // lines are not in the log, empty when they are.
     QString finish();
@@ -44,4 +50,7 @@ class PendingLog {
     QByteArray token_;
     QByteArray lines_;
     std::unique_ptr<LogFile> log_;
+    // The lines made and the side file written on a thread of their own, which holds copies of
+    // the path and the header and reads nothing else but what makeLines reads.
+    std::future<QByteArray> sideWritten_;
 };

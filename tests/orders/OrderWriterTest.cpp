@@ -592,6 +592,28 @@ TEST_F(OrderWriterTest, LinesOfAWriteThatDidNotCommitAreDropped) {
     EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
 }
 
+// A write that fails after its lines began going to the side file leaves no side file, and the
+// next write logs only its own lines.
+TEST_F(OrderWriterTest, AWriteThatFailsAfterItsLinesWereMadeLeavesNoSideFile) {
+    const QString log = tdb.dir() + QStringLiteral("korvel.log");
+    tdb.exec(
+        QStringLiteral("create trigger no_document before insert on Tdocument "
+                       "begin select raise(abort, 'no'); end"));
+    setCells({{QStringLiteral("6"), QStringLiteral("3")}, {QStringLiteral("4")}});
+    EXPECT_THROW(write(), OrderWriter::Failure);
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
+
+    tdb.exec(QStringLiteral("drop trigger no_document"));
+    setCells({{QStringLiteral("7"), QString()}, {QString()}});
+    write();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].mid(17).startsWith(QStringLiteral("rollback -- ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",7,'2024-03-05'"))) << lines[1].toStdString();
+    EXPECT_FALSE(QFile::exists(log + QStringLiteral(".pending")));
+}
+
 TEST_F(OrderWriterTest, RowsAndColumnsGoToTheRecipientAndProductTheyName) {
     // Lists re-sorted after the load, names in another letter case.
     db.Sqlmagazin.query(QStringLiteral("select * from TMAGAZIN where FUD<>1 order by FINT desc"));

@@ -46,6 +46,14 @@ struct DBGridTest : ::testing::Test {
         const QModelIndex index = grid.model()->index(row, col);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
     }
+    // Clicks the cell of the active grid and opens its editor with F2; null when none opened.
+    QLineEdit* openEditor(int row, int col) {
+        grid.activateWindow();
+        if (!QTest::qWaitForWindowActive(&grid)) return nullptr;
+        click(row, col);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        return editorOpen() ? qobject_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
+    }
 };
 
 }  // namespace
@@ -275,12 +283,8 @@ TEST_F(DBGridTest, NavigatorClickCommitsAnOpenCellAndTheMenuPopsUp) {
     DBNavigator nav;
     nav.setDataset(&prices);
     nav.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-    click(0, 1);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    ASSERT_TRUE(editorOpen());
-    QWidget* editor = QApplication::focusWidget();
+    QWidget* editor = openEditor(0, 1);
+    ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("44"));
 
@@ -304,12 +308,7 @@ TEST_F(DBGridTest, NavigatorClickCommitsAnOpenCellAndTheMenuPopsUp) {
 // rest of its text to commit; a stored text with a line break opens in it as it is.
 TEST_F(DBGridTest, CellEditorRefusesControlCharacters) {
     ScopedDialogs dialogs;
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-    click(1, 2);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    ASSERT_TRUE(editorOpen());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = openEditor(1, 2);
     ASSERT_TRUE(editor);
     QGuiApplication::clipboard()->setText(QStringLiteral("7\n8"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
@@ -335,12 +334,7 @@ TEST_F(DBGridTest, CellEditorRefusesControlCharacters) {
 // A cell editor takes no more characters than the cell's field holds (24 for a number).
 TEST_F(DBGridTest, CellEditorTakesNoMoreThanItsFieldHolds) {
     ScopedDialogs dialogs;
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-    click(1, 2);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    ASSERT_TRUE(editorOpen());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = openEditor(1, 2);
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(QString(25, QLatin1Char('7')));

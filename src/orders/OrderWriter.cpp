@@ -163,7 +163,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
         pending.mark();
         planCells(grid, recipients, products);
         if (!cellWrites_.empty())
-            pending.prepare([&cells = std::as_const(cellWrites_)] { return logLines(cells); });
+            pending.prepare([this] { return logLines(); });
         writeAll(grid, recipients, products, workers, rowDone);
         pending.settle();
         db_.Sqlexe.execSql(kCommit);
@@ -179,7 +179,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
 void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
                             const std::vector<Entry>& products) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
-    readStoredOrders();
+    readStoredOrders(recipients, products);
     readPrices();
     cellWrites_.clear();
     cellWrites_.reserve(size_t(filledCells(grid)));
@@ -188,8 +188,8 @@ void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& r
         for (size_t k = 0; k < products.size(); ++k) {
             db_.SqlNomenkl.moveTo(products[k].row);
             try {
-                planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1), int(i),
-                         int(k));
+                planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1),
+                         storedOrders_[i * products.size() + k], int(i), int(k));
             } catch (const CellFault& fault) {
                 throw cellFailure(grid, recipients, products, int(i), int(k), fault);
             }
@@ -218,10 +218,12 @@ void OrderWriter::writeCells(const TStringGrid& grid, const std::vector<Entry>& 
                              const std::vector<Entry>& products, const RowDone& rowDone) {
     const int rows = int(recipients.size());
     auto cell = cellWrites_.cbegin();
+    std::vector<Value> params;
     for (int i = 0; i < rows; ++i) {
         for (; cell != cellWrites_.cend() && cell->row == i; ++cell) {
+            cellParams(*cell, params);
             try {
-                db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, cell->params);
+                db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, params);
             } catch (const DatabaseError& e) {
                 // The dataset refuses only numbers that the database would not keep exactly.
                 if (e.kind() != DatabaseError::Kind::Refused) throw;
@@ -334,15 +336,14 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 }
 
 void OrderWriter::planCell(const Entry& recipient, const Entry& product, const QString& text,
-                           int row, int column) {
+                           const std::optional<StoredOrder>& found, int row, int column) {
     const auto cell = splitOrderCell(text);
     if (!cell) return;
     const auto& [quantity, returns, emptied] = *cell;
     const std::optional<Decimal> number = quantityNumber(quantity);
     if (!number) throw CellFault{QStringLiteral("не количество")};
 
-    const auto found = storedOrders_.find({recipient.key, product.key});
-    const StoredOrder* stored = found == storedOrders_.end() ? nullptr : &*found;
+    const StoredOrder* stored = found ? &*found : nullptr;
     const Decimal unitPrice = price(product);
     // An emptied cell cancels a live stored order; a deleted one stays as it is, and without one
     // there is nothing to cancel. A cell of returns alone has no order to insert.
@@ -359,27 +360,24 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
         throw CellFault{QStringLiteral("сумма (цена %1 × количество) вне допустимого диапазона")
                             .arg(unitPrice.toPlainString())};
     }
-    std::vector<Value> params{recipient.key,
-                              transportKey_,
-                              product.key,
-                              recipient.name,
-                              transportName_,
-                              product.name,
-                              *number,
-                              date_,
-                              0,
-                              invoice,
-                              shift_,
-                              unitPrice,
-                              sum,
-                              returnsValue(returns)};
-    params.emplace_back(update ? stored->key : routeKey());
-    cellWrites_.push_back({update, std::move(params), row, column});
+    cellWrites_.push_back({&recipient, &product, row, column, update, *number, invoice, unitPrice,
+                           sum, returnsValue(returns), update ? stored->key : routeKey()});
 }
 
-// The day's stored orders, the first of each cell's rows kept: the lowest rank, then the highest
-// key (one pass instead of a sort).
-void OrderWriter::readStoredOrders() {
+void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
+    params.assign({cell.recipient->key, transportKey_, cell.product->key, cell.recipient->name,
+                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice, shift_,
+                   cell.price, cell.sum, cell.returns, cell.key});
+}
+
+// The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead
+// of a sort).
+void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
+                                   const std::vector<Entry>& products) {
+    QHash<qint64, size_t> rows, columns;
+    for (size_t i = 0; i < recipients.size(); ++i) rows.insert(recipients[i].key, i);
+    for (size_t k = 0; k < products.size(); ++k) columns.insert(products[k].key, k);
+    storedOrders_.assign(recipients.size() * products.size(), std::nullopt);
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
     // The kinds the orders list reads these columns as.
@@ -390,34 +388,21 @@ void OrderWriter::readStoredOrders() {
                           {QStringLiteral("FKOLVO"), FieldKind::Decimal},
                           {QStringLiteral("FNAKL"), FieldKind::Text, 255},
                           {QStringLiteral("FRANK"), FieldKind::Integer}});
-    orders.query(kDayOrders, {date_, shift_});
-    const auto first = [&](int row, int other) {
-        const qint64 rank = *orders.value(row, 6).integer();
-        const qint64 otherRank = *orders.value(other, 6).integer();
-        if (rank != otherRank) return rank < otherRank;
-        return *orders.value(row, 0).integer() > *orders.value(other, 0).integer();
-    };
-    QHash<Cell, int> firstRows;
-    firstRows.reserve(orders.recordCount());
-    for (int row = 0; row < orders.recordCount(); ++row) {
+    orders.eachRow(kDayOrders, {date_, shift_}, [&](const std::vector<Value>& order) {
         // Keys that are no integers match no cell's look-up.
-        const qint64* key = orders.value(row, 0).integer();
-        const qint64* recipient = orders.value(row, 1).integer();
-        const qint64* product = orders.value(row, 2).integer();
-        if (!key || !recipient || !product) continue;
-        const Cell cell{*recipient, *product};
-        if (const auto chosen = firstRows.constFind(cell);
-            chosen == firstRows.cend() || first(row, *chosen))
-            firstRows.insert(cell, row);
-    }
-    storedOrders_.clear();
-    storedOrders_.reserve(firstRows.size());
-    for (auto it = firstRows.cbegin(); it != firstRows.cend(); ++it) {
-        const int row = it.value();
-        const qint64* mark = orders.value(row, 3).integer();
-        storedOrders_.insert(it.key(), {*orders.value(row, 0).integer(), mark && *mark == 1,
-                                        orders.value(row, 4), valueText(orders.value(row, 5))});
-    }
+        const qint64* key = order[0].integer();
+        const qint64* recipient = order[1].integer();
+        const qint64* product = order[2].integer();
+        if (!key || !recipient || !product) return;
+        const auto row = rows.constFind(*recipient);
+        const auto column = columns.constFind(*product);
+        if (row == rows.cend() || column == columns.cend()) return;
+        std::optional<StoredOrder>& stored = storedOrders_[*row * products.size() + *column];
+        const qint64 rank = *order[6].integer();
+        if (stored && (rank != stored->rank ? rank > stored->rank : *key < stored->key)) return;
+        const qint64* mark = order[3].integer();
+        stored = StoredOrder{*key, rank, mark && *mark == 1, order[4], valueText(order[5])};
+    });
 }
 
 // Where each product's first price row stands; its price is read when a cell asks for it.
@@ -480,16 +465,19 @@ qint64 OrderWriter::routeKey() const {
     throw Failure(QStringLiteral("Не выбран маршрут"), true);
 }
 
-QByteArray OrderWriter::logLines(const std::vector<CellWrite>& cells) {
+QByteArray OrderWriter::logLines() const {
     QByteArray lines;
     MinuteStamp stamp;
     QString statement;
-    for (const CellWrite& cell : cells) {
-        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, cell.params, statement);
+    std::vector<Value> params;
+    for (const CellWrite& cell : cellWrites_) {
+        cellParams(cell, params);
+        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, params, statement);
         appendLogLine(lines, stamp.now(), statement);
         // Room for a line of about this length per cell, so that the lines are not copied again
         // and again as they grow.
-        if (&cell == &cells.front()) lines.reserve(lines.size() * 5 / 4 * qsizetype(cells.size()));
+        if (&cell == &cellWrites_.front())
+            lines.reserve(lines.size() * 5 / 4 * qsizetype(cellWrites_.size()));
     }
     return lines;
 }

@@ -21,8 +21,9 @@ class TStringGrid;
 // The statements run as one transaction, committed at the end, and their log lines are appended
 // right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
 // and throws Failure. The day's stored orders and the prices are read once, inside the
-// transaction, and each cell looks its own up among them. The cells' statements are made first,
-// so that their log lines are made and kept in the side file on another thread while they run.
+// transaction, and each cell looks its own up among them. The cells' statements are planned
+// first, so that their log lines are made and kept in the side file on another thread while they
+// run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -80,17 +81,25 @@ class OrderWriter {
     // shift the live one comes first, then the newest (the order the grid load shows).
     struct StoredOrder {
         qint64 key;
+        qint64 rank;  // 0 for a live row, 1 for a deleted one, -1 for a row without a mark
         bool deleted;
         Value quantity;
         QString invoice;
     };
-    using Cell = std::pair<qint64, qint64>;  // recipient and product keys
-    // A cell's statement, made before any of them runs, with the grid row and column of the cell.
+    // A cell's statement, planned before any of them runs: what is the cell's own, the rest being
+    // the write's (see cellParams).
     struct CellWrite {
-        bool update;
-        std::vector<Value> params;
-        int row;
+        const Entry* recipient;
+        const Entry* product;
+        int row;  // of the grid's recipients and products
         int column;
+        bool update;
+        Decimal quantity;
+        QString invoice;
+        Decimal price;
+        Decimal sum;
+        Value returns;
+        qint64 key;  // the stored order's to update, or the route's of an insert
     };
 
     // How causes name an entry of a list: its place in the grid and the list's name.
@@ -129,17 +138,21 @@ class OrderWriter {
                                const std::vector<Entry>& products, int row, int column,
                                const CellFault& fault);
     // Throws CellFault for a text that gives no quantity or a number out of range.
-    void planCell(const Entry& recipient, const Entry& product, const QString& text, int row,
-                  int column);
-    void readStoredOrders();
+    void planCell(const Entry& recipient, const Entry& product, const QString& text,
+                  const std::optional<StoredOrder>& found, int row, int column);
+    // The day's stored orders of the grid's cells, row by row.
+    void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
     void readPrices();
     Decimal price(const Entry& product);
     void writeDocument(const Entry& recipient);
     QString orderKeys(const OrderRows& rows, std::vector<Value> params);
     qint64 routeKey() const;
+    // The values of a cell's statement, into `params` (emptied first, so that one vector serves
+    // every cell).
+    void cellParams(const CellWrite& cell, std::vector<Value>& params) const;
     // The log lines of the cells' statements, in grid order. Made on the side file's thread while
-    // the statements run, from cells that nothing changes meanwhile.
-    static QByteArray logLines(const std::vector<CellWrite>& cells);
+    // the statements run, from what nothing changes meanwhile.
+    QByteArray logLines() const;
     void rollback(const QString& cause);
 
     Datasets& db_;
@@ -149,8 +162,8 @@ class OrderWriter {
     qint64 transportKey_ = 0;
     QString transportName_;
     QString logFailure_;
-    QHash<Cell, StoredOrder> storedOrders_;         // the day's
-    std::vector<CellWrite> cellWrites_;             // of the grid being written, in grid order
+    std::vector<std::optional<StoredOrder>> storedOrders_;  // of the grid's cells, row by row
+    std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
     QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
     QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
     std::optional<qint64> lastPriced_;              // the product whose price was looked up last

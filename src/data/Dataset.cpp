@@ -139,8 +139,7 @@ void Dataset::open() {
     opened(rows);
 }
 
-void Dataset::eachRow(const QString& sql, const std::vector<Value>& params,
-                      const RowTaker& take) {
+void Dataset::eachRow(const QString& sql, const std::vector<Value>& params, const RowTaker& take) {
     closeRows();
     connection();
     sqlite3_stmt* st = prepared(queries_, sql, kQueryStatements);

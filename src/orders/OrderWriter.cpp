@@ -17,22 +17,22 @@
 #include "orders/PendingLog.h"
 #include "widgets/TStringGrid.h"
 
-// The order rows that a document lists: their keys, and every column for the orders list.
-struct OrderRows {
-    QString keys;
-    QString all;
-};
-
 namespace {
 
-OrderRows orderRows(const char* where) {
-    const QString rows =
-        QStringLiteral(" from TZAKAZ where %1 order by _ID").arg(QLatin1String(where));
-    return {QStringLiteral("select _ID") + rows, QStringLiteral("select *") + rows};
-}
-const OrderRows kRecipientOrders = orderRows("FMAGAZIN=? and FDATE=? and FSMENA=?");
-const OrderRows kRouteOrders =
-    orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
+// The order rows that a document lists: all of the recipient's of the date and shift, or those of
+// the transport and route.
+const QString kRecipientOrders =
+    QStringLiteral("select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? order by _ID");
+const QString kRouteOrders = QStringLiteral(
+    "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and "
+    "fmarshrut=? order by _ID");
+// The keys of the day's orders, each with its recipient and whether it is of the transport and
+// route.
+const QString kDayOrderKeys = QStringLiteral(
+    "select FMAGAZIN, _ID, FTRANSPORT=? and fmarshrut=? as FROUTE from TZAKAZ "
+    "where FDATE=? and FSMENA=? order by _ID");
+const QString kDayDocuments =
+    QStringLiteral("select fclient from Tdocument where fdate=? and fsmena=? and ftransport=?");
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
 // The day's orders, each with its rank among the rows of its cell: those of the lowest rank
@@ -123,9 +123,7 @@ QString causeOf(const std::exception& e) {
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
-    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {
-    keyRows_.setFileName(db_.Sqlexe.fileName());
-}
+    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
 
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;
@@ -162,8 +160,7 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     try {
         pending.mark();
         planCells(grid, recipients, products);
-        if (!cellWrites_.empty())
-            pending.prepare([this] { return logLines(); });
+        if (!cellWrites_.empty()) pending.prepare([this] { return logLines(); });
         writeAll(grid, recipients, products, workers, rowDone);
         pending.settle();
         db_.Sqlexe.execSql(kCommit);
@@ -206,12 +203,7 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
     if (lastPriced_) db_.SqlRASCEN.query(kPrice, {*lastPriced_});
     for (const Worker& worker : workers)
         db_.Sqlexe.execSql(kInsertWork, {worker.key, date_, shift_, worker.ktu});
-    for (const Entry& recipient : recipients) {
-        db_.Sqlmagazin.moveTo(recipient.row);
-        writeDocument(recipient);
-    }
-    // The orders list holds the rows of the last document, as after a query of each one's own.
-    if (lastRows_) db_.SqlZAKAZ.query(lastRows_->all, lastParams_);
+    writeDocuments(recipients);
 }
 
 void OrderWriter::writeCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
@@ -366,8 +358,8 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
 
 void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
     params.assign({cell.recipient->key, transportKey_, cell.product->key, cell.recipient->name,
-                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice, shift_,
-                   cell.price, cell.sum, cell.returns, cell.key});
+                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice,
+                   shift_, cell.price, cell.sum, cell.returns, cell.key});
 }
 
 // The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead
@@ -431,32 +423,73 @@ Decimal OrderWriter::price(const Entry& product) {
     return price;
 }
 
-void OrderWriter::writeDocument(const Entry& recipient) {
-    db_.Sqldocs.query(kDocuments, {recipient.key, date_, shift_, transportKey_});
-    if (db_.Sqldocs.recordCount() == 0) {
-        const QString keys = orderKeys(kRecipientOrders, {recipient.key, date_, shift_});
-        if (!keys.isEmpty())
-            db_.Sqlexe.execSql(kInsertDocument,
-                               {keys, recipient.key, date_, shift_, transportKey_, routeKey()});
-    } else {
-        const qint64 route = routeKey();
-        const QString keys =
-            orderKeys(kRouteOrders, {recipient.key, date_, shift_, transportKey_, route});
-        if (!keys.isEmpty())
-            db_.Sqlexe.execSql(kUpdateDocument,
-                               {keys, recipient.key, date_, shift_, transportKey_, route});
+// Every recipient with orders of the date and shift gets a document that lists them: a new one
+// all of them, one of the transport already there those of the route.
+void OrderWriter::writeDocuments(const std::vector<Entry>& recipients) {
+    if (recipients.empty()) return;
+    const QSet<qint64> documented = documentedRecipients();
+    const DocumentKeys keys = documentKeys();
+    for (const Entry& recipient : recipients) {
+        db_.Sqlmagazin.moveTo(recipient.row);
+        const bool update = documented.contains(recipient.key);
+        // The lists hold the last recipient's documents as they were before its own was written,
+        // and the order rows that it lists, as after a query of each one's own.
+        if (&recipient == &recipients.back()) {
+            db_.Sqldocs.query(kDocuments, {recipient.key, date_, shift_, transportKey_});
+            if (update)
+                db_.SqlZAKAZ.query(kRouteOrders,
+                                   {recipient.key, date_, shift_, transportKey_, routeKey()});
+            else
+                db_.SqlZAKAZ.query(kRecipientOrders, {recipient.key, date_, shift_});
+        }
+        if (!update) {
+            if (const QString all = keys.all.value(recipient.key); !all.isEmpty())
+                db_.Sqlexe.execSql(kInsertDocument,
+                                   {all, recipient.key, date_, shift_, transportKey_, routeKey()});
+        } else {
+            const qint64 route = routeKey();
+            if (const QString onRoute = keys.route.value(recipient.key); !onRoute.isEmpty())
+                db_.Sqlexe.execSql(kUpdateDocument,
+                                   {onRoute, recipient.key, date_, shift_, transportKey_, route});
+        }
     }
 }
 
-// The keys of the order rows, joined by commas.
-QString OrderWriter::orderKeys(const OrderRows& rows, std::vector<Value> params) {
-    keyRows_.query(rows.keys, params);
-    lastRows_ = &rows;
-    lastParams_ = std::move(params);
-    QStringList keys;
-    for (int row = 0; row < keyRows_.recordCount(); ++row)
-        keys << valueText(keyRows_.value(row, 0));
-    return keys.join(QLatin1Char(','));
+QSet<qint64> OrderWriter::documentedRecipients() const {
+    Dataset documents(QStringLiteral("documents"));
+    documents.setFileName(db_.Sqlexe.fileName());
+    documents.declareFields({{QStringLiteral("fclient"), FieldKind::Integer}});
+    QSet<qint64> recipients;
+    documents.eachRow(kDayDocuments, {date_, shift_, transportKey_},
+                      [&](const std::vector<Value>& row) {
+                          if (const qint64* recipient = row[0].integer())
+                              recipients.insert(*recipient);
+                      });
+    return recipients;
+}
+
+OrderWriter::DocumentKeys OrderWriter::documentKeys() const {
+    Dataset orders(QStringLiteral("orderKeys"));
+    orders.setFileName(db_.Sqlexe.fileName());
+    orders.declareFields({{QStringLiteral("FMAGAZIN"), FieldKind::Integer},
+                          {QStringLiteral("_ID"), FieldKind::Integer},
+                          {QStringLiteral("FROUTE"), FieldKind::Integer}});
+    const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
+    DocumentKeys keys;
+    const auto add = [](QString& list, qint64 key) {
+        if (!list.isEmpty()) list += QLatin1Char(',');
+        list += QString::number(key);
+    };
+    orders.eachRow(kDayOrderKeys, {transportKey_, route ? Value(*route) : Value(), date_, shift_},
+                   [&](const std::vector<Value>& row) {
+                       const qint64* recipient = row[0].integer();
+                       if (!recipient) return;
+                       const qint64 key = *row[1].integer();
+                       add(keys.all[*recipient], key);
+                       if (const qint64* onRoute = row[2].integer(); onRoute && *onRoute)
+                           add(keys.route[*recipient], key);
+                   });
+    return keys;
 }
 
 qint64 OrderWriter::routeKey() const {

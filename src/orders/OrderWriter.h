@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,7 +14,6 @@
 #include "data/Dataset.h"
 
 struct Datasets;
-struct OrderRows;
 class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
@@ -144,8 +144,16 @@ class OrderWriter {
     void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
     void readPrices();
     Decimal price(const Entry& product);
-    void writeDocument(const Entry& recipient);
-    QString orderKeys(const OrderRows& rows, std::vector<Value> params);
+    // The keys of the day's orders of each recipient, in key order and joined by commas: all of
+    // them, and those of the transport and route.
+    struct DocumentKeys {
+        QHash<qint64, QString> all;
+        QHash<qint64, QString> route;
+    };
+    void writeDocuments(const std::vector<Entry>& recipients);
+    // The recipients with a document of the date, shift and transport.
+    QSet<qint64> documentedRecipients() const;
+    DocumentKeys documentKeys() const;
     qint64 routeKey() const;
     // The values of a cell's statement, into `params` (emptied first, so that one vector serves
     // every cell).
@@ -164,10 +172,7 @@ class OrderWriter {
     QString logFailure_;
     std::vector<std::optional<StoredOrder>> storedOrders_;  // of the grid's cells, row by row
     std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
-    QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
-    QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
-    std::optional<qint64> lastPriced_;              // the product whose price was looked up last
-    Dataset keyRows_{QStringLiteral("orderKeys")};  // the order rows a document lists
-    const OrderRows* lastRows_ = nullptr;           // those of the last document, and their values
-    std::vector<Value> lastParams_;
+    QHash<qint64, int> priceRows_;       // product key: its price row in SqlRASCEN
+    QHash<qint64, Decimal> prices_;      // product key: its price, once looked up
+    std::optional<qint64> lastPriced_;   // the product whose price was looked up last
 };

@@ -159,8 +159,8 @@ TEST_F(DatasetRead, EachRowHandsOverTheRowsTheQueryWouldHoldWithoutHoldingThem) 
     db.exec(insert, {4, 1, "0", 2});
     ds.declareFields({{QStringLiteral("FKOLVO"), FieldKind::Decimal},
                       {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
-    const QString sql = QStringLiteral(
-        "select _ID, FTOVAR, FKOLVO, FNAKL from TZAKAZ where FSMENA=? order by _ID");
+    const QString sql =
+        QStringLiteral("select _ID, FTOVAR, FKOLVO, FNAKL from TZAKAZ where FSMENA=? order by _ID");
     ds.query(sql, {1});
     std::vector<Value> held;
     for (int row = 0; row < ds.recordCount(); ++row)
@@ -176,7 +176,8 @@ TEST_F(DatasetRead, EachRowHandsOverTheRowsTheQueryWouldHoldWithoutHoldingThem) 
     EXPECT_FALSE(ds.active());
     EXPECT_EQ(ds.field(QStringLiteral("FKOLVO")).def().kind, FieldKind::Decimal);
 
-    ds.eachRow(sql, {3}, [](const std::vector<Value>&) { ADD_FAILURE() << "no row was asked for"; });
+    ds.eachRow(sql, {3},
+               [](const std::vector<Value>&) { ADD_FAILURE() << "no row was asked for"; });
     EXPECT_EQ(databaseErrorOf([&] {
                   ds.eachRow(QStringLiteral("select FDESCR from TMAGAZIN"), {},
                              [](const std::vector<Value>&) { ADD_FAILURE() << "not delivered"; });

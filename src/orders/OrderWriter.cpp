@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "context/Log.h"
 #include "data/DatabaseDate.h"
@@ -27,10 +29,10 @@ const QString kRouteOrders = QStringLiteral(
     "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and "
     "fmarshrut=? order by _ID");
 // The keys of the day's orders, each with its recipient and whether it is of the transport and
-// route.
+// route, recipient by recipient.
 const QString kDayOrderKeys = QStringLiteral(
     "select FMAGAZIN, _ID, FTRANSPORT=? and fmarshrut=? as FROUTE from TZAKAZ "
-    "where FDATE=? and FSMENA=? order by _ID");
+    "where FDATE=? and FSMENA=? order by FMAGAZIN, _ID");
 const QString kDayDocuments =
     QStringLiteral("select fclient from Tdocument where fdate=? and fsmena=? and ftransport=?");
 
@@ -91,6 +93,14 @@ int filledCells(const TStringGrid& grid) {
     for (int row = 1; row < grid.rowCount(); ++row)
         for (int col = 2; col < grid.colCount(); ++col) filled += !grid.cell(col, row).isEmpty();
     return filled;
+}
+
+// Adds a key to a list of keys joined by commas.
+void appendKey(QString& list, qint64 key) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, key).ptr;
+    if (!list.isEmpty()) list += QLatin1Char(',');
+    list += QLatin1String(digits, end - digits);
 }
 
 // The log stamp of the moment; the local time is looked up only when the minute changes.
@@ -476,19 +486,29 @@ OrderWriter::DocumentKeys OrderWriter::documentKeys() const {
                           {QStringLiteral("FROUTE"), FieldKind::Integer}});
     const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
     DocumentKeys keys;
-    const auto add = [](QString& list, qint64 key) {
-        if (!list.isEmpty()) list += QLatin1Char(',');
-        list += QString::number(key);
+    // The rows come recipient by recipient.
+    std::optional<qint64> recipient;
+    QString all;
+    QString onRoute;
+    const auto keep = [&] {
+        if (!recipient) return;
+        keys.all.insert(*recipient, std::exchange(all, {}));
+        keys.route.insert(*recipient, std::exchange(onRoute, {}));
     };
     orders.eachRow(kDayOrderKeys, {transportKey_, route ? Value(*route) : Value(), date_, shift_},
                    [&](const std::vector<Value>& row) {
-                       const qint64* recipient = row[0].integer();
-                       if (!recipient) return;
+                       const qint64* rowRecipient = row[0].integer();
+                       if (!rowRecipient) return;
+                       if (recipient != *rowRecipient) {
+                           keep();
+                           recipient = *rowRecipient;
+                       }
                        const qint64 key = *row[1].integer();
-                       add(keys.all[*recipient], key);
-                       if (const qint64* onRoute = row[2].integer(); onRoute && *onRoute)
-                           add(keys.route[*recipient], key);
+                       appendKey(all, key);
+                       if (const qint64* routed = row[2].integer(); routed && *routed)
+                           appendKey(onRoute, key);
                    });
+    keep();
     return keys;
 }
 

@@ -135,6 +135,8 @@ QString causeOf(const std::exception& e) {
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
     : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
 
+OrderWriter::~OrderWriter() = default;
+
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;
     const Dataset& transport = db_.SqlTRANSPORT;
@@ -160,27 +162,38 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
     const ControlsDisabled quiet(db_.all());
-    PendingLog pending(db_.Sqlexe, logFile_);
+    appending_.reset();  // the lines of an earlier write are in the log before it is read
+    auto pending = std::make_unique<PendingLog>(db_.Sqlexe, logFile_);
     try {
-        logFailure_ = pending.recover();
+        logFailure_ = pending->recover();
         db_.Sqlexe.execSql(kBegin);
     } catch (const std::exception& e) {
         throw Failure(causeOf(e), true);  // nothing began: nothing to undo or log
     }
     try {
-        pending.mark();
+        pending->mark();
         planCells(grid, recipients, products);
-        if (!cellWrites_.empty()) pending.prepare([this] { return logLines(); });
+        if (!cellWrites_.empty()) pending->prepare([this] { return logLines(); });
         writeAll(grid, recipients, products, workers, rowDone);
-        pending.settle();
+        pending->settle();
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
-        pending.discard();
+        pending->discard();
         rollback(cause);
         throw Failure(cause, true);
     }
-    if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);
+    pending->finish();
+    appending_ = std::move(pending);
+}
+
+const QString& OrderWriter::logFailure() {
+    if (appending_) {
+        if (QString failure = appending_->failure(); !failure.isEmpty())
+            logFailure_ = std::move(failure);
+        appending_.reset();
+    }
+    return logFailure_;
 }
 
 void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,

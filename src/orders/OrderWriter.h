@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -13,17 +14,18 @@
 #include "context/Log.h"
 #include "data/Dataset.h"
 
+class PendingLog;
 struct Datasets;
 class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
 // The statements run as one transaction, committed at the end, and their log lines are appended
-// right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
-// and throws Failure. The day's stored orders and the prices are read once, inside the
-// transaction, and each cell looks its own up among them. The cells' statements are planned
-// first, so that their log lines are made and kept in the side file on another thread while they
-// run.
+// right after the commit (PendingLog), on a thread of their own while the caller goes on; a failure
+// rolls all of them back, logs that with its cause, and throws Failure. The day's stored orders and
+// the prices are read once, inside the transaction, and each cell looks its own up among them. The
+// cells' statements are planned first, so that their log lines are made and kept in the side file
+// on another thread while they run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -47,6 +49,7 @@ class OrderWriter {
     using RowDone = std::function<void(int done, int total)>;
 
     OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift);
+    ~OrderWriter();  // waits until the last write's lines are appended
 
     // The question asked before the write, naming the current route and transport.
     QString confirmationText() const;
@@ -63,8 +66,9 @@ class OrderWriter {
     // Reads again the lists that the write leaves stale.
     void reloadLists(bool ingredientOn, bool staffOn);
     // After a write: why its log lines (or those of an earlier write killed after its commit)
-    // are not in the log, empty when they are.
-    const QString& logFailure() const { return logFailure_; }
+    // are not in the log, empty when they are. Waits until the lines are appended, as the writer's
+    // end does.
+    const QString& logFailure();
 
   private:
     // A recipient or product of the lists, with the row that holds it.
@@ -170,6 +174,7 @@ class OrderWriter {
     qint64 transportKey_ = 0;
     QString transportName_;
     QString logFailure_;
+    std::unique_ptr<PendingLog> appending_;  // the lines of the last write on their way to the log
     std::vector<std::optional<StoredOrder>> storedOrders_;  // of the grid's cells, row by row
     std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
     QHash<qint64, int> priceRows_;       // product key: its price row in SqlRASCEN

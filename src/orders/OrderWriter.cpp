@@ -209,7 +209,7 @@ void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& r
             db_.SqlNomenkl.moveTo(products[k].row);
             try {
                 planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1),
-                         storedOrders_[i * products.size() + k], int(i), int(k));
+                         storedOrder(i * products.size() + k), int(i), int(k));
             } catch (const CellFault& fault) {
                 throw cellFailure(grid, recipients, products, int(i), int(k), fault);
             }
@@ -351,14 +351,13 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 }
 
 void OrderWriter::planCell(const Entry& recipient, const Entry& product, const QString& text,
-                           const std::optional<StoredOrder>& found, int row, int column) {
+                           const StoredOrder* stored, int row, int column) {
     const auto cell = splitOrderCell(text);
     if (!cell) return;
     const auto& [quantity, returns, emptied] = *cell;
     const std::optional<Decimal> number = quantityNumber(quantity);
     if (!number) throw CellFault{QStringLiteral("не количество")};
 
-    const StoredOrder* stored = found ? &*found : nullptr;
     const Decimal unitPrice = price(product);
     // An emptied cell cancels a live stored order; a deleted one stays as it is, and without one
     // there is nothing to cancel. A cell of returns alone has no order to insert.
@@ -392,7 +391,10 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
     QHash<qint64, size_t> rows, columns;
     for (size_t i = 0; i < recipients.size(); ++i) rows.insert(recipients[i].key, i);
     for (size_t k = 0; k < products.size(); ++k) columns.insert(products[k].key, k);
-    storedOrders_.assign(recipients.size() * products.size(), std::nullopt);
+    const size_t cells = recipients.size() * products.size();
+    storedAt_.assign(cells, -1);
+    storedOrders_.clear();
+    storedOrders_.reserve(cells);  // pages that no order takes are never touched
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
     // The kinds the orders list reads these columns as.
@@ -412,12 +414,24 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
         const auto row = rows.constFind(*recipient);
         const auto column = columns.constFind(*product);
         if (row == rows.cend() || column == columns.cend()) return;
-        std::optional<StoredOrder>& stored = storedOrders_[*row * products.size() + *column];
-        const qint64 rank = *order[6].integer();
-        if (stored && (rank != stored->rank ? rank > stored->rank : *key < stored->key)) return;
+        int& at = storedAt_[*row * products.size() + *column];
+        const int rank = int(*order[6].integer());
+        if (at >= 0) {
+            const StoredOrder& chosen = storedOrders_[size_t(at)];
+            if (rank != chosen.rank ? rank > chosen.rank : *key < chosen.key) return;
+        } else {
+            at = int(storedOrders_.size());
+            storedOrders_.emplace_back();
+        }
         const qint64* mark = order[3].integer();
-        stored = StoredOrder{*key, rank, mark && *mark == 1, order[4], valueText(order[5])};
+        storedOrders_[size_t(at)] =
+            StoredOrder{*key, order[4], valueText(order[5]), rank, mark && *mark == 1};
     });
+}
+
+const OrderWriter::StoredOrder* OrderWriter::storedOrder(size_t cell) const {
+    const int at = storedAt_[cell];
+    return at < 0 ? nullptr : &storedOrders_[size_t(at)];
 }
 
 // Where each product's first price row stands; its price is read when a cell asks for it.

@@ -85,10 +85,10 @@ class OrderWriter {
     // shift the live one comes first, then the newest (the order the grid load shows).
     struct StoredOrder {
         qint64 key;
-        qint64 rank;  // 0 for a live row, 1 for a deleted one, -1 for a row without a mark
-        bool deleted;
         Value quantity;
         QString invoice;
+        int rank;  // 0 for a live row, 1 for a deleted one, -1 for a row without a mark
+        bool deleted;
     };
     // A cell's statement, planned before any of them runs: what is the cell's own, the rest being
     // the write's (see cellParams).
@@ -143,9 +143,11 @@ class OrderWriter {
                                const CellFault& fault);
     // Throws CellFault for a text that gives no quantity or a number out of range.
     void planCell(const Entry& recipient, const Entry& product, const QString& text,
-                  const std::optional<StoredOrder>& found, int row, int column);
+                  const StoredOrder* stored, int row, int column);
     // The day's stored orders of the grid's cells, row by row.
     void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
+    // The stored order of a grid cell (row × products + column), null when it has none.
+    const StoredOrder* storedOrder(size_t cell) const;
     void readPrices();
     Decimal price(const Entry& product);
     // The keys of the day's orders of each recipient, in key order and joined by commas: all of
@@ -175,7 +177,8 @@ class OrderWriter {
     QString transportName_;
     QString logFailure_;
     std::unique_ptr<PendingLog> appending_;  // the lines of the last write on their way to the log
-    std::vector<std::optional<StoredOrder>> storedOrders_;  // of the grid's cells, row by row
+    std::vector<StoredOrder> storedOrders_;  // of the grid's cells
+    std::vector<int> storedAt_;  // of each grid cell, row by row: its stored order's index, or -1
     std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
     QHash<qint64, int> priceRows_;       // product key: its price row in SqlRASCEN
     QHash<qint64, Decimal> prices_;      // product key: its price, once looked up

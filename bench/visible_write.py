@@ -25,7 +25,7 @@ import pyatspi
 RECIPIENTS = 300
 PRODUCTS = 100
 PASSWORD = "bench"
-STEP_SECONDS = 0.02  # between two looks at the program's windows
+STEP_SECONDS = 0.005  # between two looks at the program's windows: little added to a timed wait
 
 
 def stored_cell(i, j):

@@ -139,6 +139,25 @@ void Dataset::open() {
     opened(rows);
 }
 
+void Dataset::eachRow(const QString& sql, const std::vector<Value>& params, const RowTaker& take) {
+    closeRows();
+    connection();
+    sqlite3_stmt* st = prepared(queries_, sql, kQueryStatements);
+    if (!st) fail(QStringLiteral("The statement returns no rows"));
+    const Resetting reset(st);
+    bind(st, params);
+    bool row = stepped(st);
+    readFields(st);
+    CellReader reader(st, fields_);
+    std::vector<Value> cells;
+    cells.reserve(size_t(columnCount()));
+    for (; row; row = stepped(st)) {
+        cells.clear();
+        for (int c = 0; c < columnCount(); ++c) reader.read(c, cells);
+        take(cells);
+    }
+}
+
 // The rows are read: the first is current, and the views show them.
 void Dataset::opened(int rows) {
     rowCount_ = rows;

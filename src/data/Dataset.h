@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,6 +106,10 @@ class Dataset : public QObject {
     void fetchBefore();
     const QString& sql() const { return sql_; }  // the statement the dataset holds
     const std::vector<Value>& params() const { return params_; }
+    // Runs a query without holding its rows: each row, read as query() would hold it, goes to
+    // `take` as the query comes to it. The dataset is closed meanwhile and after.
+    using RowTaker = std::function<void(const std::vector<Value>& row)>;
+    void eachRow(const QString& sql, const std::vector<Value>& params, const RowTaker& take);
     void open();
     void close();
     bool active() const { return state_ != State::Inactive; }

@@ -52,6 +52,10 @@ void appendSqlLiteral(QString& out, const Value& v) {
 
 constexpr size_t kRunStatements = 16;  // statements execSql() keeps prepared
 
+// Set before SQLite starts: it keeps no count of its memory, which would take a lock around each
+// of its allocations.
+[[maybe_unused]] const int kMemoryUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 }  // namespace
 
 void Dataset::setFileName(const QString& path) {

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "context/Log.h"
 #include "data/DatabaseDate.h"
@@ -17,22 +19,22 @@
 #include "orders/PendingLog.h"
 #include "widgets/TStringGrid.h"
 
-// The order rows that a document lists: their keys, and every column for the orders list.
-struct OrderRows {
-    QString keys;
-    QString all;
-};
-
 namespace {
 
-OrderRows orderRows(const char* where) {
-    const QString rows =
-        QStringLiteral(" from TZAKAZ where %1 order by _ID").arg(QLatin1String(where));
-    return {QStringLiteral("select _ID") + rows, QStringLiteral("select *") + rows};
-}
-const OrderRows kRecipientOrders = orderRows("FMAGAZIN=? and FDATE=? and FSMENA=?");
-const OrderRows kRouteOrders =
-    orderRows("FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and fmarshrut=?");
+// The order rows that a document lists: all of the recipient's of the date and shift, or those of
+// the transport and route.
+const QString kRecipientOrders =
+    QStringLiteral("select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? order by _ID");
+const QString kRouteOrders = QStringLiteral(
+    "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and "
+    "fmarshrut=? order by _ID");
+// The keys of the day's orders, each with its recipient and whether it is of the transport and
+// route, recipient by recipient.
+const QString kDayOrderKeys = QStringLiteral(
+    "select FMAGAZIN, _ID, FTRANSPORT=? and fmarshrut=? as FROUTE from TZAKAZ "
+    "where FDATE=? and FSMENA=? order by FMAGAZIN, _ID");
+const QString kDayDocuments =
+    QStringLiteral("select fclient from Tdocument where fdate=? and fsmena=? and ftransport=?");
 
 const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? and FSMENA=?");
 // The day's orders, each with its rank among the rows of its cell: those of the lowest rank
@@ -93,6 +95,14 @@ int filledCells(const TStringGrid& grid) {
     return filled;
 }
 
+// Adds a key to a list of keys joined by commas.
+void appendKey(QString& list, qint64 key) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, key).ptr;
+    if (!list.isEmpty()) list += QLatin1Char(',');
+    list += QLatin1String(digits, end - digits);
+}
+
 // The log stamp of the moment; the local time is looked up only when the minute changes.
 class MinuteStamp {
   public:
@@ -123,9 +133,9 @@ QString causeOf(const std::exception& e) {
 }  // namespace
 
 OrderWriter::OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift)
-    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {
-    keyRows_.setFileName(db_.Sqlexe.fileName());
-}
+    : db_(db), logFile_(logFile), date_(databaseDate(date)), shift_(shift) {}
+
+OrderWriter::~OrderWriter() = default;
 
 QString OrderWriter::confirmationText() const {
     const Dataset& route = db_.Sqlmarshrut;
@@ -152,34 +162,44 @@ void OrderWriter::write(const TStringGrid& grid, const std::optional<QStringList
     if (checkedStaff) workers = checkedWorkers(*checkedStaff);
 
     const ControlsDisabled quiet(db_.all());
-    PendingLog pending(db_.Sqlexe, logFile_);
+    appending_.reset();  // the lines of an earlier write are in the log before it is read
+    auto pending = std::make_unique<PendingLog>(db_.Sqlexe, logFile_);
     try {
-        logFailure_ = pending.recover();
+        logFailure_ = pending->recover();
         db_.Sqlexe.execSql(kBegin);
     } catch (const std::exception& e) {
         throw Failure(causeOf(e), true);  // nothing began: nothing to undo or log
     }
     try {
-        pending.mark();
+        pending->mark();
         planCells(grid, recipients, products);
-        if (!cellWrites_.empty())
-            pending.prepare([&cells = std::as_const(cellWrites_)] { return logLines(cells); });
+        if (!cellWrites_.empty()) pending->prepare([this] { return logLines(); });
         writeAll(grid, recipients, products, workers, rowDone);
-        pending.settle();
+        pending->settle();
         db_.Sqlexe.execSql(kCommit);
     } catch (const std::exception& e) {
         const QString cause = causeOf(e);
-        pending.discard();
+        pending->discard();
         rollback(cause);
         throw Failure(cause, true);
     }
-    if (QString failure = pending.finish(); !failure.isEmpty()) logFailure_ = std::move(failure);
+    pending->finish();
+    appending_ = std::move(pending);
+}
+
+const QString& OrderWriter::logFailure() {
+    if (appending_) {
+        if (QString failure = appending_->failure(); !failure.isEmpty())
+            logFailure_ = std::move(failure);
+        appending_.reset();
+    }
+    return logFailure_;
 }
 
 void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
                             const std::vector<Entry>& products) {
     db_.Sqlexe.execSql(kDeleteWork, {date_, shift_});
-    readStoredOrders();
+    readStoredOrders(recipients, products);
     readPrices();
     cellWrites_.clear();
     cellWrites_.reserve(size_t(filledCells(grid)));
@@ -188,8 +208,8 @@ void OrderWriter::planCells(const TStringGrid& grid, const std::vector<Entry>& r
         for (size_t k = 0; k < products.size(); ++k) {
             db_.SqlNomenkl.moveTo(products[k].row);
             try {
-                planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1), int(i),
-                         int(k));
+                planCell(recipients[i], products[k], grid.cell(int(k) + 2, int(i) + 1),
+                         storedOrder(i * products.size() + k), int(i), int(k));
             } catch (const CellFault& fault) {
                 throw cellFailure(grid, recipients, products, int(i), int(k), fault);
             }
@@ -206,22 +226,19 @@ void OrderWriter::writeAll(const TStringGrid& grid, const std::vector<Entry>& re
     if (lastPriced_) db_.SqlRASCEN.query(kPrice, {*lastPriced_});
     for (const Worker& worker : workers)
         db_.Sqlexe.execSql(kInsertWork, {worker.key, date_, shift_, worker.ktu});
-    for (const Entry& recipient : recipients) {
-        db_.Sqlmagazin.moveTo(recipient.row);
-        writeDocument(recipient);
-    }
-    // The orders list holds the rows of the last document, as after a query of each one's own.
-    if (lastRows_) db_.SqlZAKAZ.query(lastRows_->all, lastParams_);
+    writeDocuments(recipients);
 }
 
 void OrderWriter::writeCells(const TStringGrid& grid, const std::vector<Entry>& recipients,
                              const std::vector<Entry>& products, const RowDone& rowDone) {
     const int rows = int(recipients.size());
     auto cell = cellWrites_.cbegin();
+    std::vector<Value> params;
     for (int i = 0; i < rows; ++i) {
         for (; cell != cellWrites_.cend() && cell->row == i; ++cell) {
+            cellParams(*cell, params);
             try {
-                db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, cell->params);
+                db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, params);
             } catch (const DatabaseError& e) {
                 // The dataset refuses only numbers that the database would not keep exactly.
                 if (e.kind() != DatabaseError::Kind::Refused) throw;
@@ -334,15 +351,13 @@ std::vector<OrderWriter::Worker> OrderWriter::checkedWorkers(const QStringList& 
 }
 
 void OrderWriter::planCell(const Entry& recipient, const Entry& product, const QString& text,
-                           int row, int column) {
+                           const StoredOrder* stored, int row, int column) {
     const auto cell = splitOrderCell(text);
     if (!cell) return;
     const auto& [quantity, returns, emptied] = *cell;
     const std::optional<Decimal> number = quantityNumber(quantity);
     if (!number) throw CellFault{QStringLiteral("не количество")};
 
-    const auto found = storedOrders_.find({recipient.key, product.key});
-    const StoredOrder* stored = found == storedOrders_.end() ? nullptr : &*found;
     const Decimal unitPrice = price(product);
     // An emptied cell cancels a live stored order; a deleted one stays as it is, and without one
     // there is nothing to cancel. A cell of returns alone has no order to insert.
@@ -359,27 +374,27 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
         throw CellFault{QStringLiteral("сумма (цена %1 × количество) вне допустимого диапазона")
                             .arg(unitPrice.toPlainString())};
     }
-    std::vector<Value> params{recipient.key,
-                              transportKey_,
-                              product.key,
-                              recipient.name,
-                              transportName_,
-                              product.name,
-                              *number,
-                              date_,
-                              0,
-                              invoice,
-                              shift_,
-                              unitPrice,
-                              sum,
-                              returnsValue(returns)};
-    params.emplace_back(update ? stored->key : routeKey());
-    cellWrites_.push_back({update, std::move(params), row, column});
+    cellWrites_.push_back({&recipient, &product, row, column, update, *number, invoice, unitPrice,
+                           sum, returnsValue(returns), update ? stored->key : routeKey()});
 }
 
-// The day's stored orders, the first of each cell's rows kept: the lowest rank, then the highest
-// key (one pass instead of a sort).
-void OrderWriter::readStoredOrders() {
+void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
+    params.assign({cell.recipient->key, transportKey_, cell.product->key, cell.recipient->name,
+                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice,
+                   shift_, cell.price, cell.sum, cell.returns, cell.key});
+}
+
+// The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead
+// of a sort).
+void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
+                                   const std::vector<Entry>& products) {
+    QHash<qint64, size_t> rows, columns;
+    for (size_t i = 0; i < recipients.size(); ++i) rows.insert(recipients[i].key, i);
+    for (size_t k = 0; k < products.size(); ++k) columns.insert(products[k].key, k);
+    const size_t cells = recipients.size() * products.size();
+    storedAt_.assign(cells, -1);
+    storedOrders_.clear();
+    storedOrders_.reserve(cells);  // pages that no order takes are never touched
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
     // The kinds the orders list reads these columns as.
@@ -390,34 +405,33 @@ void OrderWriter::readStoredOrders() {
                           {QStringLiteral("FKOLVO"), FieldKind::Decimal},
                           {QStringLiteral("FNAKL"), FieldKind::Text, 255},
                           {QStringLiteral("FRANK"), FieldKind::Integer}});
-    orders.query(kDayOrders, {date_, shift_});
-    const auto first = [&](int row, int other) {
-        const qint64 rank = *orders.value(row, 6).integer();
-        const qint64 otherRank = *orders.value(other, 6).integer();
-        if (rank != otherRank) return rank < otherRank;
-        return *orders.value(row, 0).integer() > *orders.value(other, 0).integer();
-    };
-    QHash<Cell, int> firstRows;
-    firstRows.reserve(orders.recordCount());
-    for (int row = 0; row < orders.recordCount(); ++row) {
+    orders.eachRow(kDayOrders, {date_, shift_}, [&](const std::vector<Value>& order) {
         // Keys that are no integers match no cell's look-up.
-        const qint64* key = orders.value(row, 0).integer();
-        const qint64* recipient = orders.value(row, 1).integer();
-        const qint64* product = orders.value(row, 2).integer();
-        if (!key || !recipient || !product) continue;
-        const Cell cell{*recipient, *product};
-        if (const auto chosen = firstRows.constFind(cell);
-            chosen == firstRows.cend() || first(row, *chosen))
-            firstRows.insert(cell, row);
-    }
-    storedOrders_.clear();
-    storedOrders_.reserve(firstRows.size());
-    for (auto it = firstRows.cbegin(); it != firstRows.cend(); ++it) {
-        const int row = it.value();
-        const qint64* mark = orders.value(row, 3).integer();
-        storedOrders_.insert(it.key(), {*orders.value(row, 0).integer(), mark && *mark == 1,
-                                        orders.value(row, 4), valueText(orders.value(row, 5))});
-    }
+        const qint64* key = order[0].integer();
+        const qint64* recipient = order[1].integer();
+        const qint64* product = order[2].integer();
+        if (!key || !recipient || !product) return;
+        const auto row = rows.constFind(*recipient);
+        const auto column = columns.constFind(*product);
+        if (row == rows.cend() || column == columns.cend()) return;
+        int& at = storedAt_[*row * products.size() + *column];
+        const int rank = int(*order[6].integer());
+        if (at >= 0) {
+            const StoredOrder& chosen = storedOrders_[size_t(at)];
+            if (rank != chosen.rank ? rank > chosen.rank : *key < chosen.key) return;
+        } else {
+            at = int(storedOrders_.size());
+            storedOrders_.emplace_back();
+        }
+        const qint64* mark = order[3].integer();
+        storedOrders_[size_t(at)] =
+            StoredOrder{*key, order[4], valueText(order[5]), rank, mark && *mark == 1};
+    });
+}
+
+const OrderWriter::StoredOrder* OrderWriter::storedOrder(size_t cell) const {
+    const int at = storedAt_[cell];
+    return at < 0 ? nullptr : &storedOrders_[size_t(at)];
 }
 
 // Where each product's first price row stands; its price is read when a cell asks for it.
@@ -446,32 +460,83 @@ Decimal OrderWriter::price(const Entry& product) {
     return price;
 }
 
-void OrderWriter::writeDocument(const Entry& recipient) {
-    db_.Sqldocs.query(kDocuments, {recipient.key, date_, shift_, transportKey_});
-    if (db_.Sqldocs.recordCount() == 0) {
-        const QString keys = orderKeys(kRecipientOrders, {recipient.key, date_, shift_});
-        if (!keys.isEmpty())
-            db_.Sqlexe.execSql(kInsertDocument,
-                               {keys, recipient.key, date_, shift_, transportKey_, routeKey()});
-    } else {
-        const qint64 route = routeKey();
-        const QString keys =
-            orderKeys(kRouteOrders, {recipient.key, date_, shift_, transportKey_, route});
-        if (!keys.isEmpty())
-            db_.Sqlexe.execSql(kUpdateDocument,
-                               {keys, recipient.key, date_, shift_, transportKey_, route});
+// Every recipient with orders of the date and shift gets a document that lists them: a new one
+// all of them, one of the transport already there those of the route.
+void OrderWriter::writeDocuments(const std::vector<Entry>& recipients) {
+    if (recipients.empty()) return;
+    const QSet<qint64> documented = documentedRecipients();
+    const DocumentKeys keys = documentKeys();
+    for (const Entry& recipient : recipients) {
+        db_.Sqlmagazin.moveTo(recipient.row);
+        const bool update = documented.contains(recipient.key);
+        // The lists hold the last recipient's documents as they were before its own was written,
+        // and the order rows that it lists, as after a query of each one's own.
+        if (&recipient == &recipients.back()) {
+            db_.Sqldocs.query(kDocuments, {recipient.key, date_, shift_, transportKey_});
+            if (update)
+                db_.SqlZAKAZ.query(kRouteOrders,
+                                   {recipient.key, date_, shift_, transportKey_, routeKey()});
+            else
+                db_.SqlZAKAZ.query(kRecipientOrders, {recipient.key, date_, shift_});
+        }
+        if (!update) {
+            if (const QString all = keys.all.value(recipient.key); !all.isEmpty())
+                db_.Sqlexe.execSql(kInsertDocument,
+                                   {all, recipient.key, date_, shift_, transportKey_, routeKey()});
+        } else {
+            const qint64 route = routeKey();
+            if (const QString onRoute = keys.route.value(recipient.key); !onRoute.isEmpty())
+                db_.Sqlexe.execSql(kUpdateDocument,
+                                   {onRoute, recipient.key, date_, shift_, transportKey_, route});
+        }
     }
 }
 
-// The keys of the order rows, joined by commas.
-QString OrderWriter::orderKeys(const OrderRows& rows, std::vector<Value> params) {
-    keyRows_.query(rows.keys, params);
-    lastRows_ = &rows;
-    lastParams_ = std::move(params);
-    QStringList keys;
-    for (int row = 0; row < keyRows_.recordCount(); ++row)
-        keys << valueText(keyRows_.value(row, 0));
-    return keys.join(QLatin1Char(','));
+QSet<qint64> OrderWriter::documentedRecipients() const {
+    Dataset documents(QStringLiteral("documents"));
+    documents.setFileName(db_.Sqlexe.fileName());
+    documents.declareFields({{QStringLiteral("fclient"), FieldKind::Integer}});
+    QSet<qint64> recipients;
+    documents.eachRow(kDayDocuments, {date_, shift_, transportKey_},
+                      [&](const std::vector<Value>& row) {
+                          if (const qint64* recipient = row[0].integer())
+                              recipients.insert(*recipient);
+                      });
+    return recipients;
+}
+
+OrderWriter::DocumentKeys OrderWriter::documentKeys() const {
+    Dataset orders(QStringLiteral("orderKeys"));
+    orders.setFileName(db_.Sqlexe.fileName());
+    orders.declareFields({{QStringLiteral("FMAGAZIN"), FieldKind::Integer},
+                          {QStringLiteral("_ID"), FieldKind::Integer},
+                          {QStringLiteral("FROUTE"), FieldKind::Integer}});
+    const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
+    DocumentKeys keys;
+    // The rows come recipient by recipient.
+    std::optional<qint64> recipient;
+    QString all;
+    QString onRoute;
+    const auto keep = [&] {
+        if (!recipient) return;
+        keys.all.insert(*recipient, std::exchange(all, {}));
+        keys.route.insert(*recipient, std::exchange(onRoute, {}));
+    };
+    orders.eachRow(kDayOrderKeys, {transportKey_, route ? Value(*route) : Value(), date_, shift_},
+                   [&](const std::vector<Value>& row) {
+                       const qint64* rowRecipient = row[0].integer();
+                       if (!rowRecipient) return;
+                       if (recipient != *rowRecipient) {
+                           keep();
+                           recipient = *rowRecipient;
+                       }
+                       const qint64 key = *row[1].integer();
+                       appendKey(all, key);
+                       if (const qint64* routed = row[2].integer(); routed && *routed)
+                           appendKey(onRoute, key);
+                   });
+    keep();
+    return keys;
 }
 
 qint64 OrderWriter::routeKey() const {
@@ -480,16 +545,19 @@ qint64 OrderWriter::routeKey() const {
     throw Failure(QStringLiteral("Не выбран маршрут"), true);
 }
 
-QByteArray OrderWriter::logLines(const std::vector<CellWrite>& cells) {
+QByteArray OrderWriter::logLines() const {
     QByteArray lines;
     MinuteStamp stamp;
     QString statement;
-    for (const CellWrite& cell : cells) {
-        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, cell.params, statement);
+    std::vector<Value> params;
+    for (const CellWrite& cell : cellWrites_) {
+        cellParams(cell, params);
+        Dataset::expandSql(cell.update ? kUpdateOrder : kInsertOrder, params, statement);
         appendLogLine(lines, stamp.now(), statement);
         // Room for a line of about this length per cell, so that the lines are not copied again
         // and again as they grow.
-        if (&cell == &cells.front()) lines.reserve(lines.size() * 5 / 4 * qsizetype(cells.size()));
+        if (&cell == &cellWrites_.front())
+            lines.reserve(lines.size() * 5 / 4 * qsizetype(cellWrites_.size()));
     }
     return lines;
 }

@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -12,17 +14,18 @@
 #include "context/Log.h"
 #include "data/Dataset.h"
 
+class PendingLog;
 struct Datasets;
-struct OrderRows;
 class TStringGrid;
 
 // Writes a loaded order grid as the orders of one date and shift: the shift's work records, an
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
 // The statements run as one transaction, committed at the end, and their log lines are appended
-// right after the commit (PendingLog); a failure rolls all of them back, logs that with its cause,
-// and throws Failure. The day's stored orders and the prices are read once, inside the
-// transaction, and each cell looks its own up among them. The cells' statements are made first,
-// so that their log lines are made and kept in the side file on another thread while they run.
+// right after the commit (PendingLog), on a thread of their own while the caller goes on; a failure
+// rolls all of them back, logs that with its cause, and throws Failure. The day's stored orders and
+// the prices are read once, inside the transaction, and each cell looks its own up among them. The
+// cells' statements are planned first, so that their log lines are made and kept in the side file
+// on another thread while they run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.
@@ -46,6 +49,7 @@ class OrderWriter {
     using RowDone = std::function<void(int done, int total)>;
 
     OrderWriter(Datasets& db, const QString& logFile, const QDate& date, int shift);
+    ~OrderWriter();  // waits until the last write's lines are appended
 
     // The question asked before the write, naming the current route and transport.
     QString confirmationText() const;
@@ -62,8 +66,9 @@ class OrderWriter {
     // Reads again the lists that the write leaves stale.
     void reloadLists(bool ingredientOn, bool staffOn);
     // After a write: why its log lines (or those of an earlier write killed after its commit)
-    // are not in the log, empty when they are.
-    const QString& logFailure() const { return logFailure_; }
+    // are not in the log, empty when they are. Waits until the lines are appended, as the writer's
+    // end does.
+    const QString& logFailure();
 
   private:
     // A recipient or product of the lists, with the row that holds it.
@@ -80,17 +85,25 @@ class OrderWriter {
     // shift the live one comes first, then the newest (the order the grid load shows).
     struct StoredOrder {
         qint64 key;
-        bool deleted;
         Value quantity;
         QString invoice;
+        int rank;  // 0 for a live row, 1 for a deleted one, -1 for a row without a mark
+        bool deleted;
     };
-    using Cell = std::pair<qint64, qint64>;  // recipient and product keys
-    // A cell's statement, made before any of them runs, with the grid row and column of the cell.
+    // A cell's statement, planned before any of them runs: what is the cell's own, the rest being
+    // the write's (see cellParams).
     struct CellWrite {
-        bool update;
-        std::vector<Value> params;
-        int row;
+        const Entry* recipient;
+        const Entry* product;
+        int row;  // of the grid's recipients and products
         int column;
+        bool update;
+        Decimal quantity;
+        QString invoice;
+        Decimal price;
+        Decimal sum;
+        Value returns;
+        qint64 key;  // the stored order's to update, or the route's of an insert
     };
 
     // How causes name an entry of a list: its place in the grid and the list's name.
@@ -129,17 +142,31 @@ class OrderWriter {
                                const std::vector<Entry>& products, int row, int column,
                                const CellFault& fault);
     // Throws CellFault for a text that gives no quantity or a number out of range.
-    void planCell(const Entry& recipient, const Entry& product, const QString& text, int row,
-                  int column);
-    void readStoredOrders();
+    void planCell(const Entry& recipient, const Entry& product, const QString& text,
+                  const StoredOrder* stored, int row, int column);
+    // The day's stored orders of the grid's cells, row by row.
+    void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
+    // The stored order of a grid cell (row × products + column), null when it has none.
+    const StoredOrder* storedOrder(size_t cell) const;
     void readPrices();
     Decimal price(const Entry& product);
-    void writeDocument(const Entry& recipient);
-    QString orderKeys(const OrderRows& rows, std::vector<Value> params);
+    // The keys of the day's orders of each recipient, in key order and joined by commas: all of
+    // them, and those of the transport and route.
+    struct DocumentKeys {
+        QHash<qint64, QString> all;
+        QHash<qint64, QString> route;
+    };
+    void writeDocuments(const std::vector<Entry>& recipients);
+    // The recipients with a document of the date, shift and transport.
+    QSet<qint64> documentedRecipients() const;
+    DocumentKeys documentKeys() const;
     qint64 routeKey() const;
+    // The values of a cell's statement, into `params` (emptied first, so that one vector serves
+    // every cell).
+    void cellParams(const CellWrite& cell, std::vector<Value>& params) const;
     // The log lines of the cells' statements, in grid order. Made on the side file's thread while
-    // the statements run, from cells that nothing changes meanwhile.
-    static QByteArray logLines(const std::vector<CellWrite>& cells);
+    // the statements run, from what nothing changes meanwhile.
+    QByteArray logLines() const;
     void rollback(const QString& cause);
 
     Datasets& db_;
@@ -149,12 +176,11 @@ class OrderWriter {
     qint64 transportKey_ = 0;
     QString transportName_;
     QString logFailure_;
-    QHash<Cell, StoredOrder> storedOrders_;         // the day's
-    std::vector<CellWrite> cellWrites_;             // of the grid being written, in grid order
-    QHash<qint64, int> priceRows_;                  // product key: its price row in SqlRASCEN
-    QHash<qint64, Decimal> prices_;                 // product key: its price, once looked up
-    std::optional<qint64> lastPriced_;              // the product whose price was looked up last
-    Dataset keyRows_{QStringLiteral("orderKeys")};  // the order rows a document lists
-    const OrderRows* lastRows_ = nullptr;           // those of the last document, and their values
-    std::vector<Value> lastParams_;
+    std::unique_ptr<PendingLog> appending_;  // the lines of the last write on their way to the log
+    std::vector<StoredOrder> storedOrders_;  // of the grid's cells
+    std::vector<int> storedAt_;  // of each grid cell, row by row: its stored order's index, or -1
+    std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
+    QHash<qint64, int> priceRows_;       // product key: its price row in SqlRASCEN
+    QHash<qint64, Decimal> prices_;      // product key: its price, once looked up
+    std::optional<qint64> lastPriced_;   // the product whose price was looked up last
 };

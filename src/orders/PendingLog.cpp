@@ -86,12 +86,17 @@ void PendingLog::settle() {
     if (sideWritten_.valid()) lines_ = sideWritten_.get();
 }
 
-QString PendingLog::finish() {
-    if (lines_.isEmpty()) return {};
-    if (log_->append(lines_)) log_->sync();
-    QFile::remove(sideFile());
-    return log_->failure();
+void PendingLog::finish() {
+    if (lines_.isEmpty()) return;
+    // Run in failure() instead when no thread can be started.
+    finished_ = std::async(std::launch::async | std::launch::deferred, [this] {
+        if (log_->append(lines_)) log_->sync();
+        QFile::remove(sideFile());
+        return log_->failure();
+    });
 }
+
+QString PendingLog::failure() { return finished_.valid() ? finished_.get() : QString(); }
 
 void PendingLog::discard() {
     if (sideWritten_.valid()) sideWritten_.wait();

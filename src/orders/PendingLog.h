@@ -34,9 +34,11 @@ class PendingLog {
     void prepare(std::function<QByteArray()> makeLines);
     // Before the commit: waits until the lines are made and the side file is written and synced.
     void settle();
-    // After the commit: appends the lines to the log and removes the side file. Returns why the
-    // lines are not in the log, empty when they are.
-    QString finish();
+    // After the commit: appends the lines to the log and removes the side file, on a thread of
+    // their own.
+    void finish();
+    // Waits until the lines are appended; returns why they are not in the log, empty when they are.
+    QString failure();
     // After a rollback: the side file goes.
     void discard();
 
@@ -53,4 +55,7 @@ class PendingLog {
     // The lines made and the side file written on a thread of their own, which holds copies of
     // the path and the header and reads nothing else but what makeLines reads.
     std::future<QByteArray> sideWritten_;
+    // The lines appended on a thread of their own; declared last, so that it is waited for before
+    // the rest goes.
+    std::future<QString> finished_;
 };

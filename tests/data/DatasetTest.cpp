@@ -150,6 +150,41 @@ TEST_F(DatasetRead, DeclaredFieldsSetTheKindAndMustBeDelivered) {
     EXPECT_FALSE(raschod.active());
 }
 
+TEST_F(DatasetRead, EachRowHandsOverTheRowsTheQueryWouldHoldWithoutHoldingThem) {
+    const QString insert =
+        QStringLiteral("INSERT INTO TZAKAZ (FTOVAR, FKOLVO, FNAKL, FSMENA) VALUES (?, ?, ?, ?)");
+    db.exec(insert, {1, *Decimal::parse(u("2,5")), "0", 1});
+    db.exec(insert, {2, 3, "0", 1});  // a whole quantity in a decimal field
+    db.exec(insert, {Value(), Value(), u("Счёт 7"), 1});
+    db.exec(insert, {4, 1, "0", 2});
+    ds.declareFields({{QStringLiteral("FKOLVO"), FieldKind::Decimal},
+                      {QStringLiteral("FNAKL"), FieldKind::Text, 255}});
+    const QString sql =
+        QStringLiteral("select _ID, FTOVAR, FKOLVO, FNAKL from TZAKAZ where FSMENA=? order by _ID");
+    ds.query(sql, {1});
+    std::vector<Value> held;
+    for (int row = 0; row < ds.recordCount(); ++row)
+        for (int col = 0; col < ds.columnCount(); ++col) held.push_back(ds.value(row, col));
+
+    std::vector<Value> taken;
+    ds.eachRow(sql, {1}, [&](const std::vector<Value>& row) {
+        EXPECT_EQ(row.size(), 4u);
+        taken.insert(taken.end(), row.begin(), row.end());
+    });
+    EXPECT_EQ(taken, held);
+    EXPECT_EQ(held.size(), 12u);
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(ds.field(QStringLiteral("FKOLVO")).def().kind, FieldKind::Decimal);
+
+    ds.eachRow(sql, {3},
+               [](const std::vector<Value>&) { ADD_FAILURE() << "no row was asked for"; });
+    EXPECT_EQ(databaseErrorOf([&] {
+                  ds.eachRow(QStringLiteral("select FDESCR from TMAGAZIN"), {},
+                             [](const std::vector<Value>&) { ADD_FAILURE() << "not delivered"; });
+              }),
+              u("Sqlmagazin : Field not found : FKOLVO"));
+}
+
 TEST_F(DatasetRead, TextWithQuotesSemicolonsOrSqlIsStoredAndMatchedAsTyped) {
     const QStringList names = {u("Кафе Д'Артаньян"), u("Хлеб; DELETE FROM TMAGAZIN"),
                                u("x' OR '1'='1"), u("\"); DROP TABLE TZAKAZ; --"), u("?")};

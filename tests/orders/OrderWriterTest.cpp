@@ -262,14 +262,22 @@ TEST_F(OrderWriterTest, NewDocumentListsAllOrdersOfTheRecipient) {
 TEST_F(OrderWriterTest, ExistingDocumentIsUpdatedOnlyForCurrentRoute) {
     tdb.exec(QStringLiteral(
         "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, fmarshrut) values "
-        "('99', 1, '2024-03-05', 2, 5, 8), ('98', 2, '2024-03-05', 2, 5, 7)"));
-    setCells({{QStringLiteral("5")}, {QStringLiteral("6")}});
+        "('99', 1, '2024-03-05', 2, 5, 8), ('98', 2, '2024-03-05', 2, 5, 7), "
+        "('97', 3, '2024-03-05', 2, 5, 7)"));
+    setCells({{QStringLiteral("5")}, {QStringLiteral("6")}, {QStringLiteral("7")}});
     write();
     const QString key2 = tdb.scalar(QStringLiteral("select _ID from TZAKAZ where FMAGAZIN=2"));
+    const QString key3 = tdb.scalar(QStringLiteral("select _ID from TZAKAZ where FMAGAZIN=3"));
     EXPECT_EQ(tdb.scalar(QStringLiteral(
                   "select group_concat(fpozitions||'|'||fclient||'|'||fmarshrut, ';') "
                   "from (select * from Tdocument order by _id)")),
-              QStringLiteral("99|1|8;%1|2|7").arg(key2));
+              QStringLiteral("99|1|8;%1|2|7;%2|3|7").arg(key2, key3));
+    // The lists hold the last recipient's document as it was before the write, and the orders
+    // that the document now lists.
+    ASSERT_EQ(db.Sqldocs.recordCount(), 1);
+    EXPECT_EQ(db.Sqldocs.field(QStringLiteral("fpozitions")).asText(), QStringLiteral("97"));
+    ASSERT_EQ(db.SqlZAKAZ.recordCount(), 1);
+    EXPECT_EQ(db.SqlZAKAZ.field(QStringLiteral("_ID")).asText(), key3);
 }
 
 TEST_F(OrderWriterTest, RepeatedWriteAddsNoRows) {

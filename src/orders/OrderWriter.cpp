@@ -379,9 +379,24 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
 }
 
 void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
-    params.assign({cell.recipient->key, transportKey_, cell.product->key, cell.recipient->name,
-                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice,
-                   shift_, cell.price, cell.sum, cell.returns, cell.key});
+    // Set in place: the values of the last cell give way without a vector or a list between.
+    params.resize(15);
+    Value* p = params.data();
+    p[0] = cell.recipient->key;
+    p[1] = transportKey_;
+    p[2] = cell.product->key;
+    p[3] = cell.recipient->name;
+    p[4] = transportName_;
+    p[5] = cell.product->name;
+    p[6] = cell.quantity;
+    p[7] = date_;
+    p[8] = 0;
+    p[9] = cell.invoice;
+    p[10] = shift_;
+    p[11] = cell.price;
+    p[12] = cell.sum;
+    p[13] = cell.returns;
+    p[14] = cell.key;
 }
 
 // The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead

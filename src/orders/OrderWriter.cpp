@@ -379,7 +379,6 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
 }
 
 void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
-    // Set in place: the values of the last cell give way without a vector or a list between.
     params.resize(15);
     Value* p = params.data();
     p[0] = cell.recipient->key;

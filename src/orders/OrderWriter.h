@@ -161,8 +161,7 @@ class OrderWriter {
     QSet<qint64> documentedRecipients() const;
     DocumentKeys documentKeys() const;
     qint64 routeKey() const;
-    // The values of a cell's statement, into `params` (emptied first, so that one vector serves
-    // every cell).
+    // The values of a cell's statement, set in `params`, so that one vector serves every cell.
     void cellParams(const CellWrite& cell, std::vector<Value>& params) const;
     // The log lines of the cells' statements, in grid order. Made on the side file's thread while
     // the statements run, from what nothing changes meanwhile.

@@ -413,6 +413,7 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
     storedOrders_.clear();
     storedOrders_.reserve(cells);  // pages that no order takes are never touched
     dayOrders_.clear();
+    dayOrders_.reserve(cells);
     const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
     const auto is = [](const Value& value, std::optional<qint64> key) {
         const qint64* held = value.integer();

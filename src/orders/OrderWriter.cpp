@@ -401,8 +401,6 @@ void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) 
     p[14] = cell.key;
 }
 
-// The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead
-// of a sort).
 void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
                                    const std::vector<Entry>& products) {
     QHash<qint64, size_t> rows, columns;
@@ -441,20 +439,30 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
         dayOrders_.push_back({*key, int(*row), onRoute && is(order[7], transportKey_), onRoute});
         const qint64* product = order[2].integer();
         const auto column = product ? columns.constFind(*product) : columns.cend();
-        if (column == columns.cend()) return;
-        int& at = storedAt_[*row * products.size() + *column];
-        const int rank = int(*order[6].integer());
-        if (at >= 0) {
-            const StoredOrder& chosen = storedOrders_[size_t(at)];
-            if (rank != chosen.rank ? rank > chosen.rank : *key < chosen.key) return;
-        } else {
-            at = int(storedOrders_.size());
-            storedOrders_.emplace_back();
-        }
-        const qint64* mark = order[3].integer();
-        storedOrders_[size_t(at)] = StoredOrder{*key, order[4],           valueText(order[5]),
-                                                rank, mark && *mark == 1, dayOrders_.size() - 1};
+        if (column != columns.cend())
+            keepStoredOrder(storedAt_[*row * products.size() + *column], order);
     });
+}
+
+// The first of a cell's rows is kept: the lowest rank, then the highest key (one pass instead of a
+// sort).
+void OrderWriter::keepStoredOrder(int& at, const std::vector<Value>& order) {
+    const qint64 key = *order[0].integer();
+    const int rank = int(*order[6].integer());
+    if (at >= 0) {
+        const StoredOrder& chosen = storedOrders_[size_t(at)];
+        if (rank != chosen.rank ? rank > chosen.rank : key < chosen.key) return;
+    } else {
+        at = int(storedOrders_.size());
+        storedOrders_.emplace_back();
+    }
+    const qint64* mark = order[3].integer();
+    storedOrders_[size_t(at)] = {.key = key,
+                                 .quantity = order[4],
+                                 .invoice = valueText(order[5]),
+                                 .rank = rank,
+                                 .deleted = mark && *mark == 1,
+                                 .dayOrder = dayOrders_.size() - 1};
 }
 
 const OrderWriter::StoredOrder* OrderWriter::storedOrder(size_t cell) const {
@@ -497,13 +505,13 @@ void OrderWriter::writeDocuments(const std::vector<Entry>& recipients) {
         return std::tie(a.recipient, a.key) < std::tie(b.recipient, b.key);
     });
     auto order = dayOrders_.cbegin();
-    for (const Entry& recipient : recipients) {
+    for (int i = 0; i < int(recipients.size()); ++i) {
+        const Entry& recipient = recipients[size_t(i)];
         db_.Sqlmagazin.moveTo(recipient.row);
         const bool update = documented.contains(recipient.key);
         // A new document lists all of the recipient's orders, one already there those of the route.
-        const int place = int(&recipient - recipients.data());
         QString keys;
-        for (; order != dayOrders_.cend() && order->recipient == place; ++order)
+        for (; order != dayOrders_.cend() && order->recipient == i; ++order)
             if (!update || order->onRoute) appendKey(keys, order->key);
         // The lists hold the last recipient's documents as they were before its own was written,
         // and the order rows that it lists, as after a query of each one's own.

@@ -155,6 +155,9 @@ class OrderWriter {
                   const StoredOrder* stored, int row, int column);
     // The day's orders of the grid's recipients, and the stored orders of the grid's cells.
     void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
+    // Keeps a day's order as the stored order of its cell (at: the index of the one kept, or -1)
+    // if it comes first among the cell's rows.
+    void keepStoredOrder(int& at, const std::vector<Value>& order);
     // The stored order of a grid cell (row × products + column), null when it has none.
     const StoredOrder* storedOrder(size_t cell) const;
     void readPrices();

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "context/Log.h"
@@ -28,11 +30,6 @@ const QString kRecipientOrders =
 const QString kRouteOrders = QStringLiteral(
     "select * from TZAKAZ where FMAGAZIN=? and FDATE=? and FSMENA=? and FTRANSPORT=? and "
     "fmarshrut=? order by _ID");
-// The keys of the day's orders, each with its recipient and whether it is of the transport and
-// route, recipient by recipient.
-const QString kDayOrderKeys = QStringLiteral(
-    "select FMAGAZIN, _ID, FTRANSPORT=? and fmarshrut=? as FROUTE from TZAKAZ "
-    "where FDATE=? and FSMENA=? order by FMAGAZIN, _ID");
 const QString kDayDocuments =
     QStringLiteral("select fclient from Tdocument where fdate=? and fsmena=? and ftransport=?");
 
@@ -40,8 +37,8 @@ const QString kDeleteWork = QStringLiteral("delete from TRABOTA where FDATE=? an
 // The day's orders, each with its rank among the rows of its cell: those of the lowest rank
 // come first, the newest of them first, as "order by FUD=1, _ID desc" puts them.
 const QString kDayOrders = QStringLiteral(
-    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL, coalesce(FUD=1, -1) as FRANK from TZAKAZ "
-    "where FDATE=? and FSMENA=?");
+    "select _ID, FMAGAZIN, FTOVAR, FUD, FKOLVO, FNAKL, coalesce(FUD=1, -1) as FRANK, FTRANSPORT, "
+    "fmarshrut from TZAKAZ where FDATE=? and FSMENA=?");
 // Of several rows of one product the live one comes first, then the newest: the order the grid
 // load shows.
 const QString kPrices = QStringLiteral("select * from TRASCEN order by FUD=1, _ID desc");
@@ -239,6 +236,7 @@ void OrderWriter::writeCells(const TStringGrid& grid, const std::vector<Entry>& 
             cellParams(*cell, params);
             try {
                 db_.Sqlexe.execSql(cell->update ? kUpdateOrder : kInsertOrder, params);
+                if (!cell->update) dayOrders_.push_back({db_.Sqlexe.lastInsertId(), i, true, true});
             } catch (const DatabaseError& e) {
                 // The dataset refuses only numbers that the database would not keep exactly.
                 if (e.kind() != DatabaseError::Kind::Refused) throw;
@@ -363,6 +361,11 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
     // there is nothing to cancel. A cell of returns alone has no order to insert.
     if (emptied ? !stored || stored->deleted : !stored && trimText(quantity).isEmpty()) return;
     const bool update = stored != nullptr;
+    // The update moves the order to the write's transport.
+    if (update) {
+        DayOrder& order = dayOrders_[stored->dayOrder];
+        order.onRoute = order.onRouteWhenMoved;
+    }
 
     // An order whose quantity changed is invoiced again.
     QString invoice = QStringLiteral("0");
@@ -379,13 +382,25 @@ void OrderWriter::planCell(const Entry& recipient, const Entry& product, const Q
 }
 
 void OrderWriter::cellParams(const CellWrite& cell, std::vector<Value>& params) const {
-    params.assign({cell.recipient->key, transportKey_, cell.product->key, cell.recipient->name,
-                   transportName_, cell.product->name, cell.quantity, date_, 0, cell.invoice,
-                   shift_, cell.price, cell.sum, cell.returns, cell.key});
+    params.resize(15);
+    Value* p = params.data();
+    p[0] = cell.recipient->key;
+    p[1] = transportKey_;
+    p[2] = cell.product->key;
+    p[3] = cell.recipient->name;
+    p[4] = transportName_;
+    p[5] = cell.product->name;
+    p[6] = cell.quantity;
+    p[7] = date_;
+    p[8] = 0;
+    p[9] = cell.invoice;
+    p[10] = shift_;
+    p[11] = cell.price;
+    p[12] = cell.sum;
+    p[13] = cell.returns;
+    p[14] = cell.key;
 }
 
-// The first of each cell's rows is kept: the lowest rank, then the highest key (one pass instead
-// of a sort).
 void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
                                    const std::vector<Entry>& products) {
     QHash<qint64, size_t> rows, columns;
@@ -395,6 +410,13 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
     storedAt_.assign(cells, -1);
     storedOrders_.clear();
     storedOrders_.reserve(cells);  // pages that no order takes are never touched
+    dayOrders_.clear();
+    dayOrders_.reserve(cells);
+    const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
+    const auto is = [](const Value& value, std::optional<qint64> key) {
+        const qint64* held = value.integer();
+        return held && key && *held == *key;
+    };
     Dataset orders(QStringLiteral("storedOrders"));
     orders.setFileName(db_.Sqlexe.fileName());
     // The kinds the orders list reads these columns as.
@@ -404,29 +426,43 @@ void OrderWriter::readStoredOrders(const std::vector<Entry>& recipients,
                           {QStringLiteral("FUD"), FieldKind::Integer},
                           {QStringLiteral("FKOLVO"), FieldKind::Decimal},
                           {QStringLiteral("FNAKL"), FieldKind::Text, 255},
-                          {QStringLiteral("FRANK"), FieldKind::Integer}});
+                          {QStringLiteral("FRANK"), FieldKind::Integer},
+                          {QStringLiteral("FTRANSPORT"), FieldKind::Integer},
+                          {QStringLiteral("fmarshrut"), FieldKind::Integer}});
     orders.eachRow(kDayOrders, {date_, shift_}, [&](const std::vector<Value>& order) {
-        // Keys that are no integers match no cell's look-up.
+        // Keys that are no integers match no cell's look-up, as they match no recipient's orders.
         const qint64* key = order[0].integer();
         const qint64* recipient = order[1].integer();
+        const auto row = recipient ? rows.constFind(*recipient) : rows.cend();
+        if (!key || row == rows.cend()) return;
+        const bool onRoute = is(order[8], route);
+        dayOrders_.push_back({*key, int(*row), onRoute && is(order[7], transportKey_), onRoute});
         const qint64* product = order[2].integer();
-        if (!key || !recipient || !product) return;
-        const auto row = rows.constFind(*recipient);
-        const auto column = columns.constFind(*product);
-        if (row == rows.cend() || column == columns.cend()) return;
-        int& at = storedAt_[*row * products.size() + *column];
-        const int rank = int(*order[6].integer());
-        if (at >= 0) {
-            const StoredOrder& chosen = storedOrders_[size_t(at)];
-            if (rank != chosen.rank ? rank > chosen.rank : *key < chosen.key) return;
-        } else {
-            at = int(storedOrders_.size());
-            storedOrders_.emplace_back();
-        }
-        const qint64* mark = order[3].integer();
-        storedOrders_[size_t(at)] =
-            StoredOrder{*key, order[4], valueText(order[5]), rank, mark && *mark == 1};
+        const auto column = product ? columns.constFind(*product) : columns.cend();
+        if (column != columns.cend())
+            keepStoredOrder(storedAt_[*row * products.size() + *column], order);
     });
+}
+
+// The first of a cell's rows is kept: the lowest rank, then the highest key (one pass instead of a
+// sort).
+void OrderWriter::keepStoredOrder(int& at, const std::vector<Value>& order) {
+    const qint64 key = *order[0].integer();
+    const int rank = int(*order[6].integer());
+    if (at >= 0) {
+        const StoredOrder& chosen = storedOrders_[size_t(at)];
+        if (rank != chosen.rank ? rank > chosen.rank : key < chosen.key) return;
+    } else {
+        at = int(storedOrders_.size());
+        storedOrders_.emplace_back();
+    }
+    const qint64* mark = order[3].integer();
+    storedOrders_[size_t(at)] = {.key = key,
+                                 .quantity = order[4],
+                                 .invoice = valueText(order[5]),
+                                 .rank = rank,
+                                 .deleted = mark && *mark == 1,
+                                 .dayOrder = dayOrders_.size() - 1};
 }
 
 const OrderWriter::StoredOrder* OrderWriter::storedOrder(size_t cell) const {
@@ -465,10 +501,18 @@ Decimal OrderWriter::price(const Entry& product) {
 void OrderWriter::writeDocuments(const std::vector<Entry>& recipients) {
     if (recipients.empty()) return;
     const QSet<qint64> documented = documentedRecipients();
-    const DocumentKeys keys = documentKeys();
-    for (const Entry& recipient : recipients) {
+    std::sort(dayOrders_.begin(), dayOrders_.end(), [](const DayOrder& a, const DayOrder& b) {
+        return std::tie(a.recipient, a.key) < std::tie(b.recipient, b.key);
+    });
+    auto order = dayOrders_.cbegin();
+    for (int i = 0; i < int(recipients.size()); ++i) {
+        const Entry& recipient = recipients[size_t(i)];
         db_.Sqlmagazin.moveTo(recipient.row);
         const bool update = documented.contains(recipient.key);
+        // A new document lists all of the recipient's orders, one already there those of the route.
+        QString keys;
+        for (; order != dayOrders_.cend() && order->recipient == i; ++order)
+            if (!update || order->onRoute) appendKey(keys, order->key);
         // The lists hold the last recipient's documents as they were before its own was written,
         // and the order rows that it lists, as after a query of each one's own.
         if (&recipient == &recipients.back()) {
@@ -480,14 +524,14 @@ void OrderWriter::writeDocuments(const std::vector<Entry>& recipients) {
                 db_.SqlZAKAZ.query(kRecipientOrders, {recipient.key, date_, shift_});
         }
         if (!update) {
-            if (const QString all = keys.all.value(recipient.key); !all.isEmpty())
+            if (!keys.isEmpty())
                 db_.Sqlexe.execSql(kInsertDocument,
-                                   {all, recipient.key, date_, shift_, transportKey_, routeKey()});
+                                   {keys, recipient.key, date_, shift_, transportKey_, routeKey()});
         } else {
             const qint64 route = routeKey();
-            if (const QString onRoute = keys.route.value(recipient.key); !onRoute.isEmpty())
+            if (!keys.isEmpty())
                 db_.Sqlexe.execSql(kUpdateDocument,
-                                   {onRoute, recipient.key, date_, shift_, transportKey_, route});
+                                   {keys, recipient.key, date_, shift_, transportKey_, route});
         }
     }
 }
@@ -503,40 +547,6 @@ QSet<qint64> OrderWriter::documentedRecipients() const {
                               recipients.insert(*recipient);
                       });
     return recipients;
-}
-
-OrderWriter::DocumentKeys OrderWriter::documentKeys() const {
-    Dataset orders(QStringLiteral("orderKeys"));
-    orders.setFileName(db_.Sqlexe.fileName());
-    orders.declareFields({{QStringLiteral("FMAGAZIN"), FieldKind::Integer},
-                          {QStringLiteral("_ID"), FieldKind::Integer},
-                          {QStringLiteral("FROUTE"), FieldKind::Integer}});
-    const std::optional<qint64> route = currentKey(db_.Sqlmarshrut);
-    DocumentKeys keys;
-    // The rows come recipient by recipient.
-    std::optional<qint64> recipient;
-    QString all;
-    QString onRoute;
-    const auto keep = [&] {
-        if (!recipient) return;
-        keys.all.insert(*recipient, std::exchange(all, {}));
-        keys.route.insert(*recipient, std::exchange(onRoute, {}));
-    };
-    orders.eachRow(kDayOrderKeys, {transportKey_, route ? Value(*route) : Value(), date_, shift_},
-                   [&](const std::vector<Value>& row) {
-                       const qint64* rowRecipient = row[0].integer();
-                       if (!rowRecipient) return;
-                       if (recipient != *rowRecipient) {
-                           keep();
-                           recipient = *rowRecipient;
-                       }
-                       const qint64 key = *row[1].integer();
-                       appendKey(all, key);
-                       if (const qint64* routed = row[2].integer(); routed && *routed)
-                           appendKey(onRoute, key);
-                   });
-    keep();
-    return keys;
 }
 
 qint64 OrderWriter::routeKey() const {

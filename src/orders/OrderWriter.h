@@ -89,6 +89,15 @@ class OrderWriter {
         QString invoice;
         int rank;  // 0 for a live row, 1 for a deleted one, -1 for a row without a mark
         bool deleted;
+        size_t dayOrder;  // its row among dayOrders_
+    };
+    // An order of the day of a grid recipient, as the documents list it after the write: those
+    // read before it, and those it inserts.
+    struct DayOrder {
+        qint64 key;
+        int recipient;          // its place among the grid's recipients
+        bool onRoute;           // of the write's transport and route
+        bool onRouteWhenMoved;  // of its route, which an update keeps while it sets the transport
     };
     // A cell's statement, planned before any of them runs: what is the cell's own, the rest being
     // the write's (see cellParams).
@@ -144,25 +153,20 @@ class OrderWriter {
     // Throws CellFault for a text that gives no quantity or a number out of range.
     void planCell(const Entry& recipient, const Entry& product, const QString& text,
                   const StoredOrder* stored, int row, int column);
-    // The day's stored orders of the grid's cells, row by row.
+    // The day's orders of the grid's recipients, and the stored orders of the grid's cells.
     void readStoredOrders(const std::vector<Entry>& recipients, const std::vector<Entry>& products);
+    // Keeps a day's order as the stored order of its cell (at: the index of the one kept, or -1)
+    // if it comes first among the cell's rows.
+    void keepStoredOrder(int& at, const std::vector<Value>& order);
     // The stored order of a grid cell (row × products + column), null when it has none.
     const StoredOrder* storedOrder(size_t cell) const;
     void readPrices();
     Decimal price(const Entry& product);
-    // The keys of the day's orders of each recipient, in key order and joined by commas: all of
-    // them, and those of the transport and route.
-    struct DocumentKeys {
-        QHash<qint64, QString> all;
-        QHash<qint64, QString> route;
-    };
     void writeDocuments(const std::vector<Entry>& recipients);
     // The recipients with a document of the date, shift and transport.
     QSet<qint64> documentedRecipients() const;
-    DocumentKeys documentKeys() const;
     qint64 routeKey() const;
-    // The values of a cell's statement, into `params` (emptied first, so that one vector serves
-    // every cell).
+    // The values of a cell's statement, set in `params`, so that one vector serves every cell.
     void cellParams(const CellWrite& cell, std::vector<Value>& params) const;
     // The log lines of the cells' statements, in grid order. Made on the side file's thread while
     // the statements run, from what nothing changes meanwhile.
@@ -179,6 +183,7 @@ class OrderWriter {
     std::unique_ptr<PendingLog> appending_;  // the lines of the last write on their way to the log
     std::vector<StoredOrder> storedOrders_;  // of the grid's cells
     std::vector<int> storedAt_;  // of each grid cell, row by row: its stored order's index, or -1
+    std::vector<DayOrder> dayOrders_;
     std::vector<CellWrite> cellWrites_;  // of the grid being written, in grid order
     QHash<qint64, int> priceRows_;       // product key: its price row in SqlRASCEN
     QHash<qint64, Decimal> prices_;      // product key: its price, once looked up

@@ -280,6 +280,40 @@ TEST_F(OrderWriterTest, ExistingDocumentIsUpdatedOnlyForCurrentRoute) {
     EXPECT_EQ(db.SqlZAKAZ.field(QStringLiteral("_ID")).asText(), key3);
 }
 
+TEST_F(OrderWriterTest, DocumentsListTheOrdersAsTheyStandAfterTheWrite) {
+    const auto store = [&](int shop, int product, int transport, int route, int fud) {
+        tdb.exec(QStringLiteral("insert into TZAKAZ (FMAGAZIN, FTOVAR, FKOLVO, FTRANSPORT, FUD, "
+                                "FDATE, FSMENA, fmarshrut) values (?, ?, 1, ?, ?, '2024-03-05', "
+                                "2, ?)"),
+                 {shop, product, transport, fud, route});
+    };
+    store(1, 10, 6, 7, 0);  // updated, so moved to the write's transport: now on the route
+    store(1, 10, 5, 7, 1);  // a deleted row of the same cell, left as it is: on the route
+    store(1, 11, 5, 8, 0);  // updated, but of another route
+    store(1, 99, 5, 7, 0);  // of a product outside the grid
+    store(2, 12, 6, 7, 0);  // no cell asks for it: it keeps its transport
+    store(4, 10, 5, 7, 0);  // of a recipient outside the grid
+    tdb.exec(QStringLiteral(
+        "insert into Tdocument (fpozitions, fclient, fdate, fsmena, ftransport, fmarshrut) values "
+        "('1', 1, '2024-03-05', 2, 5, 7), ('3', 3, '2024-03-05', 2, 5, 7)"));
+    setCells({{QStringLiteral("5"), QStringLiteral("3")}, {QStringLiteral("4")}});
+    write();
+    const auto keys = [&](int shop, const char* which) {
+        return tdb.scalar(QStringLiteral("select group_concat(_ID) from (select _ID from TZAKAZ "
+                                         "where FMAGAZIN=? and FDATE='2024-03-05' and FSMENA=2 %1 "
+                                         "order by _ID)")
+                              .arg(QLatin1String(which)),
+                          {shop});
+    };
+    const QString onRoute = keys(1, "and FTRANSPORT=5 and fmarshrut=7");
+    EXPECT_EQ(onRoute.count(u','), 2);
+    // Recipient 1's document lists its orders of the route, the new one of recipient 2 all of its
+    // orders; recipient 3 has none, so its document stays as it was.
+    EXPECT_EQ(tdb.scalar(QStringLiteral("select group_concat(fclient||':'||fpozitions, ';') from "
+                                        "(select * from Tdocument order by fclient)")),
+              QStringLiteral("1:%1;2:%2;3:3").arg(onRoute, keys(2, "")));
+}
+
 TEST_F(OrderWriterTest, RepeatedWriteAddsNoRows) {
     setCells({{QStringLiteral("5"), QStringLiteral("1-1")}, {QStringLiteral("2")}});
     const QStringList staff{QStringLiteral("20  Иванов")};

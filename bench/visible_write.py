@@ -239,8 +239,8 @@ def main():
             work = os.path.join(folder, "korvel.db")
             shutil.copy(pristine, work)
             floor = update_floor(work)
-            print(f"run {n}: load {loaded:.2f} s, write {written:.2f} s, "
-                  f"floor {floor:.3f} s, ratio {written / floor:.1f}", flush=True)
+            print(f"run {n}: load {loaded:.3f} s, write {written:.3f} s, "
+                  f"floor {floor:.3f} s, ratio {written / floor:.2f}", flush=True)
 
 
 if __name__ == "__main__":

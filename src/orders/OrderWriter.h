@@ -22,10 +22,11 @@ class TStringGrid;
 // inserted or updated order row per filled cell, and a document row per recipient with orders.
 // The statements run as one transaction, committed at the end, and their log lines are appended
 // right after the commit (PendingLog), on a thread of their own while the caller goes on; a failure
-// rolls all of them back, logs that with its cause, and throws Failure. The day's stored orders and
-// the prices are read once, inside the transaction, and each cell looks its own up among them. The
-// cells' statements are planned first, so that their log lines are made and kept in the side file
-// on another thread while they run.
+// rolls all of them back, logs that with its cause, and throws Failure. The day's orders and the
+// prices are read once, inside the transaction: each cell looks its own up among them, and the
+// documents list them with the orders that the write inserts. The cells' statements are planned
+// first, so that their log lines are made and kept in the side file on another thread while they
+// run.
 class OrderWriter {
   public:
     // The write did not happen: nothing of it is in the database.

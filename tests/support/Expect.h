@@ -1,12 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <ostream>
 
 #include "data/DatabaseError.h"
-
-// QString in GoogleTest messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The text of the DatabaseError that the call raises, or "(no error)".
 template <typename F>

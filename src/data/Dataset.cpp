@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "data/DatabaseError.h"
 #include "data/DatasetInternal.h"
@@ -98,6 +99,27 @@ class CellReader {
     Value last_;  // a text beyond the shared ones
 };
 
+// Cells read for a taker: each row goes to it as soon as its last cell is read, and is not kept.
+class RowSink {
+  public:
+    RowSink(const Dataset& dataset, const Dataset::RowTaker& take)
+        : dataset_(dataset), take_(take) {}
+
+    template <typename... Args>
+    void emplace_back(Args&&... args) {
+        row_.emplace_back(std::forward<Args>(args)...);
+        if (int(row_.size()) < dataset_.columnCount()) return;
+        take_(row_);
+        row_.clear();
+    }
+    void push_back(Value value) { emplace_back(std::move(value)); }
+
+  private:
+    const Dataset& dataset_;
+    const Dataset::RowTaker& take_;
+    std::vector<Value> row_;
+};
+
 }  // namespace
 
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
@@ -129,33 +151,26 @@ void Dataset::open() {
     if (active()) return;
     connection();
     if (!pageKey_.isEmpty()) return openPaged();
-    sqlite3_stmt* st = prepared(queries_, sql_, kQueryStatements);
-    if (!st) fail(QStringLiteral("The statement returns no rows"));
-    const Resetting reset(st);
-    bind(st, params_);
     std::deque<Value> cells;
-    const int rows = readRows(st, cells, std::numeric_limits<int>::max(), true);
+    const int rows = readQuery(sql_, params_, cells);
     cells_ = std::move(cells);
     opened(rows);
 }
 
 void Dataset::eachRow(const QString& sql, const std::vector<Value>& params, const RowTaker& take) {
     closeRows();
+    RowSink rows(*this, take);
+    readQuery(sql, params, rows);
+}
+
+template <typename Cells>
+int Dataset::readQuery(const QString& sql, const std::vector<Value>& params, Cells& cells) {
     connection();
     sqlite3_stmt* st = prepared(queries_, sql, kQueryStatements);
     if (!st) fail(QStringLiteral("The statement returns no rows"));
     const Resetting reset(st);
     bind(st, params);
-    bool row = stepped(st);
-    readFields(st);
-    CellReader reader(st, fields_);
-    std::vector<Value> cells;
-    cells.reserve(size_t(columnCount()));
-    for (; row; row = stepped(st)) {
-        cells.clear();
-        for (int c = 0; c < columnCount(); ++c) reader.read(c, cells);
-        take(cells);
-    }
+    return readRows(st, cells, std::numeric_limits<int>::max(), true);
 }
 
 // The rows are read: the first is current, and the views show them.

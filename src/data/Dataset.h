@@ -205,6 +205,9 @@ class Dataset : public QObject {
     // are read from the first row when `withFields`. Returns the rows read.
     template <typename Cells>
     int readRows(sqlite3_stmt* stmt, Cells& cells, int limit, bool withFields);
+    // Runs a query with its values and reads all of its rows and their fields.
+    template <typename Cells>
+    int readQuery(const QString& sql, const std::vector<Value>& params, Cells& cells);
     void opened(int rows);
     void closeRows();
     void openPaged();
